@@ -1,0 +1,15 @@
+# GoogleTest from the system: the packaged library natively, the packaged
+# sources (built with our own compiler) when cross-compiling.
+if(CMAKE_CROSSCOMPILING)
+  set(MARBELO_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest source tree")
+  if(NOT EXISTS "${MARBELO_GTEST_SOURCE}/CMakeLists.txt")
+    message(FATAL_ERROR "GoogleTest sources not found at ${MARBELO_GTEST_SOURCE} (Debian package googletest)")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory("${MARBELO_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)

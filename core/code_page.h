@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "text.h"
+
+namespace marbelo {
+
+// What becomes of a character that Windows-1251 cannot hold.
+enum class Unmappable {
+  Question,       // "?", as the system's own conversion does
+  HtmlReference,  // "&#NNNN;", so a page link still names the character
+};
+
+Text Utf16ToCp1251(std::u16string_view text, Unmappable policy);
+std::u16string Cp1251ToUtf16(TextView text);
+
+std::string Cp1251ToUtf8(TextView text);
+std::u16string Utf8ToUtf16(std::string_view text);
+
+}  // namespace marbelo

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "progress_display.h"
+
+namespace marbelo {
+
+// The progress gauge's values and rules, without any drawing: the window's
+// gauge paints from it, and a redraw is asked for only when what it shows
+// changes.
+class GaugeModel : public ProgressDisplay {
+ public:
+  using RedrawRequest = std::function<void()>;
+
+  explicit GaugeModel(RedrawRequest redraw = {}) : redraw_(std::move(redraw)) {}
+
+  void SetProgress(std::int32_t value) override;
+  void SetMaxValue(std::int32_t value) override;
+
+  std::int32_t MinValue() const noexcept { return kMinValue; }
+  std::int32_t MaxValue() const noexcept { return max_; }
+  std::int32_t Progress() const noexcept { return progress_; }
+  // Whole-number percentage, cut towards zero; 0 for an empty range.
+  int Percent() const noexcept;
+  long long RedrawCount() const noexcept { return redraws_; }
+
+ private:
+  void Redraw();
+
+  static constexpr std::int32_t kMinValue = 0;
+  std::int32_t max_ = 100;
+  std::int32_t progress_ = 0;
+  long long redraws_ = 0;
+  RedrawRequest redraw_;
+};
+
+}  // namespace marbelo

@@ -1,0 +1,158 @@
+#include "link_page.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "errors.h"
+#include "number_text.h"
+
+namespace marbelo {
+namespace {
+
+constexpr TextView kTitleLine = "<html><title>:: Dazo MARBELO ::</title>";
+constexpr TextView kBodyLine = "<body><p>";
+constexpr TextView kCloseParagraphLine = "</p></html>";
+constexpr TextView kCloseBodyLine = "</body>";
+constexpr TextView kLinkOpen = "<a href=\"";
+constexpr TextView kLinkMiddle = "\">";
+constexpr TextView kLinkClose = "</a><br>";
+constexpr std::size_t kLineEnd = 2;
+
+// The number texts of a run of non-negative numbers, padded, kept as digits
+// that are counted up in place: no conversion per link.
+class PaddedCounter {
+ public:
+  PaddedCounter(std::int32_t start, std::size_t width) {
+    const Text digits = IntToText(start);
+    const std::size_t room = std::max<std::size_t>(width, 10) + 1;
+    buffer_.assign(room, '0');
+    std::copy(digits.begin(), digits.end(), buffer_.end() - static_cast<std::ptrdiff_t>(digits.size()));
+    digits_ = digits.size();
+    width_ = width;
+  }
+
+  TextView Current() const {
+    const std::size_t length = std::max(digits_, width_);
+    return TextView(buffer_).substr(buffer_.size() - length);
+  }
+
+  void Increment() {
+    for (std::size_t i = buffer_.size(); i-- > 0;) {
+      if (buffer_[i] != '9') {
+        ++buffer_[i];
+        digits_ = std::max(digits_, buffer_.size() - i);
+        return;
+      }
+      buffer_[i] = '0';
+    }
+  }
+
+ private:
+  Text buffer_;
+  std::size_t digits_ = 0;
+  std::size_t width_ = 0;
+};
+
+bool AddChecked(std::uint64_t& total, std::uint64_t value) {
+  if (value > std::numeric_limits<std::uint64_t>::max() - total) return false;
+  total += value;
+  return true;
+}
+
+bool MultiplyChecked(std::uint64_t a, std::uint64_t b, std::uint64_t& product) {
+  if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a) return false;
+  product = a * b;
+  return true;
+}
+
+// Sum of the padded number text lengths for every n in [first, last].
+std::uint64_t NumberTextBytes(std::int64_t first, std::int64_t last, std::uint64_t width) {
+  std::uint64_t total = 0;
+  // Bands of equal text length: -9..-1 (2 chars), -99..-10 (3), ... and 0..9 (1), 10..99 (2), ...
+  std::int64_t low = 0, high = 9;
+  for (std::uint64_t length = 1; length <= 11; ++length, low = high + 1, high = high * 10 + 9) {
+    const std::int64_t from = std::max(first, low), to = std::min(last, high);
+    if (from <= to) total += static_cast<std::uint64_t>(to - from + 1) * std::max(length, width);
+  }
+  low = -9, high = -1;
+  for (std::uint64_t length = 2; length <= 11; ++length, high = low - 1, low = low * 10 - 9) {
+    const std::int64_t from = std::max(first, std::max<std::int64_t>(low, INT32_MIN)), to = std::min(last, high);
+    if (from <= to) total += static_cast<std::uint64_t>(to - from + 1) * std::max(length, width);
+  }
+  return total;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> LinkPageByteCount(std::size_t folderLength, std::size_t extensionLength,
+                                               std::int32_t first, std::int32_t last, std::size_t padWidth) {
+  std::uint64_t total = kTitleLine.size() + kBodyLine.size() + kCloseParagraphLine.size() + kCloseBodyLine.size() +
+                        4 * kLineEnd;
+  if (last < first) return total;
+  const std::uint64_t links = static_cast<std::uint64_t>(static_cast<std::int64_t>(last) - first + 1);
+  std::uint64_t fixedPerLink = kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + kLineEnd;
+  std::uint64_t fixedBytes = 0, numberBytes = 0;
+  if (!AddChecked(fixedPerLink, folderLength) || !AddChecked(fixedPerLink, extensionLength) ||
+      !AddChecked(fixedPerLink, extensionLength) || !MultiplyChecked(fixedPerLink, links, fixedBytes) ||
+      !MultiplyChecked(NumberTextBytes(first, last, padWidth), 2, numberBytes) || !AddChecked(total, fixedBytes) ||
+      !AddChecked(total, numberBytes)) {
+    return std::nullopt;
+  }
+  return total;
+}
+
+void BuildLinkPage(PageLines& lines, TextView folder, TextView first, TextView last, TextView zeros,
+                   TextView extension, ProgressDisplay& progress) {
+  lines.Clear();
+  const std::int32_t lastNumber = TextToInt(last);
+  const std::size_t padWidth = zeros.size();
+  const std::int32_t firstNumber = TextToInt(first);
+  progress.SetProgress(firstNumber);
+  progress.SetMaxValue(lastNumber);
+
+  // The whole page is sized before the first byte, so a range too large for
+  // memory fails at once instead of after minutes of work.
+  const auto bytes = LinkPageByteCount(folder.size(), extension.size(), firstNumber, lastNumber, padWidth);
+  if (!bytes || *bytes > std::numeric_limits<std::size_t>::max()) throw EOutOfMemory();
+  lines.Reserve(static_cast<std::size_t>(*bytes));
+
+  lines.Append(kTitleLine);
+  lines.Append(kBodyLine);
+  const Text open = Text(kLinkOpen) + Text(folder);
+  const Text middle = Text(extension) + Text(kLinkMiddle);
+  const Text close = Text(extension) + Text(kLinkClose);
+  // A 64-bit counter, so that a last number of 2147483647 ends the loop.
+  std::int64_t n = firstNumber;
+  for (; n <= lastNumber && n < 0; ++n) {
+    const Text number = PadWithZeros(IntToText(static_cast<std::int32_t>(n)), padWidth);
+    lines.Append({open, number, middle, number, close});
+    progress.SetProgress(static_cast<std::int32_t>(n));
+  }
+  if (n <= lastNumber) {
+    PaddedCounter counter(static_cast<std::int32_t>(n), padWidth);
+    for (;; counter.Increment(), ++n) {
+      const TextView number = counter.Current();
+      lines.Append({open, number, middle, number, close});
+      progress.SetProgress(static_cast<std::int32_t>(n));
+      if (n == lastNumber) break;
+    }
+  }
+  lines.Append(kCloseParagraphLine);
+  lines.Append(kCloseBodyLine);
+}
+
+Text PadWithZeros(TextView numberText, std::size_t width) {
+  if (numberText.size() >= width) return Text(numberText);
+  return Text(width - numberText.size(), '0') + Text(numberText);
+}
+
+std::filesystem::path AddHtmExtension(const std::filesystem::path& path) {
+  const auto& native = path.native();
+  using Char = std::filesystem::path::value_type;
+  if (native.find(static_cast<Char>('.')) != std::filesystem::path::string_type::npos) return path;
+  std::filesystem::path withExtension = path;
+  withExtension += ".htm";
+  return withExtension;
+}
+
+}  // namespace marbelo

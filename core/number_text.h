@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+#include "text.h"
+
+namespace marbelo {
+
+// Reads a 32-bit integer: leading blanks (code 32 only), one optional sign,
+// decimal digits or a hexadecimal number after "$", "x", "X", "0x" or "0X".
+// The number must run to the end of the text; a NUL ends the text.
+// Throws EConvertError "'TEXT' is not a valid integer value".
+std::int32_t TextToInt(TextView text);
+
+// Decimal, "-" before a negative number, no leading zeros.
+Text IntToText(std::int32_t value);
+
+// Removes every character with a code from 0 to 32 at both ends.
+Text TrimBlanks(TextView text);
+
+}  // namespace marbelo

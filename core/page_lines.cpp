@@ -1,0 +1,50 @@
+#include "page_lines.h"
+
+#include <cstring>
+#include <new>
+
+#include "errors.h"
+
+namespace marbelo {
+
+void PageLines::Clear() noexcept {
+  data_.reset();
+  size_ = capacity_ = count_ = 0;
+}
+
+void PageLines::Reserve(std::size_t moreBytes) {
+  if (moreBytes > capacity_ - size_) Grow(moreBytes);
+}
+
+void PageLines::Grow(std::size_t needed) {
+  constexpr std::size_t kMax = static_cast<std::size_t>(-1) / 2;
+  if (needed > kMax - size_) throw EOutOfMemory();
+  std::size_t capacity = size_ + needed;
+  if (capacity < 2 * capacity_ && 2 * capacity_ <= kMax) capacity = 2 * capacity_;
+  std::unique_ptr<char[]> data;
+  try {
+    data = std::make_unique_for_overwrite<char[]>(capacity);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void PageLines::Append(std::initializer_list<TextView> pieces) {
+  std::size_t length = 2;
+  for (TextView piece : pieces) length += piece.size();
+  if (length > capacity_ - size_) Grow(length);
+  char* out = data_.get() + size_;
+  for (TextView piece : pieces) {
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  }
+  out[0] = '\r';
+  out[1] = '\n';
+  size_ += length;
+  ++count_;
+}
+
+}  // namespace marbelo

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "text.h"
+
+namespace marbelo {
+
+// The lines of the page being built, in the order added, duplicates kept.
+// They are held once, already joined as the file's text (each line followed
+// by CR LF), so that a page needs about its own size in memory and is
+// written without a second copy.
+class PageLines {
+ public:
+  void Clear() noexcept;
+
+  // Makes room for this many more bytes of text; throws EOutOfMemory.
+  void Reserve(std::size_t moreBytes);
+
+  // Appends one line made of these pieces, followed by CR LF.
+  void Append(std::initializer_list<TextView> pieces);
+  void Append(TextView line) { Append({line}); }
+
+  std::size_t Count() const noexcept { return count_; }
+  // Every line in order, each followed by CR LF.
+  std::string_view Text() const noexcept { return {data_.get(), size_}; }
+
+ private:
+  void Grow(std::size_t needed);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace marbelo

@@ -1,0 +1,74 @@
+# Shared set-up for the project's scripts: packages, a virtual display, a Wine prefix.
+# Sourced, not run. Everything started here is stopped by its process id.
+
+MARBELO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+MARBELO_PACKAGES=(cmake make g++ libgtest-dev googletest
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64 xvfb x11-utils xdotool imagemagick python3)
+
+marbelo_ensure_packages() {
+  local missing=() p
+  for p in "${MARBELO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+marbelo_build() { # preset...
+  local preset
+  for preset in "$@"; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+  done
+}
+
+# Starts Xvfb on a display of its own choosing; sets DISPLAY and MARBELO_XVFB_PID.
+marbelo_start_display() {
+  local fifo dir
+  dir=$(mktemp -d)
+  fifo="$dir/display"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  MARBELO_XVFB_PID=$!
+  local number
+  read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; rm -rf "$dir"; return 1; }
+  rm -rf "$dir"
+  export DISPLAY=":$number"
+}
+
+marbelo_stop_display() {
+  [ -n "${MARBELO_XVFB_PID:-}" ] || return 0
+  kill "$MARBELO_XVFB_PID" 2>/dev/null
+  wait "$MARBELO_XVFB_PID" 2>/dev/null
+  MARBELO_XVFB_PID=""
+}
+
+# Wine in the Western code page, quiet, without the Mono/Gecko installers.
+marbelo_wine_env() {
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export LC_ALL=C.UTF-8 LANG=C.UTF-8
+  export WINEARCH=win64
+}
+
+# Makes a fresh prefix in $1 and keeps its wineserver running until marbelo_stop_wine.
+marbelo_start_wine() {
+  marbelo_wine_env
+  export WINEPREFIX="$1"
+  wineboot -i >/dev/null 2>&1 </dev/null
+  wineserver -p >/dev/null 2>&1 </dev/null
+  MARBELO_WINESERVER_PREFIX="$WINEPREFIX"
+}
+
+marbelo_stop_wine() {
+  [ -n "${MARBELO_WINESERVER_PREFIX:-}" ] || return 0
+  WINEPREFIX="$MARBELO_WINESERVER_PREFIX" wineserver -k >/dev/null 2>&1
+  WINEPREFIX="$MARBELO_WINESERVER_PREFIX" wineserver -w >/dev/null 2>&1
+  MARBELO_WINESERVER_PREFIX=""
+}

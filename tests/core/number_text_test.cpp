@@ -1,0 +1,91 @@
+#include "core/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/code_page.h"
+#include "core/errors.h"
+
+namespace marbelo {
+namespace {
+
+struct IntCase {
+  std::string text;
+  std::optional<std::int32_t> value;  // nothing: the text is refused
+};
+
+class TextToIntTest : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(TextToIntTest, ReadsOrRefusesWithTheWholeText) {
+  const IntCase& c = GetParam();
+  if (c.value) {
+    EXPECT_EQ(TextToInt(c.text), *c.value);
+    return;
+  }
+  try {
+    TextToInt(c.text);
+    FAIL() << "accepted";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'" + Cp1251ToUtf8(c.text) + "' is not a valid integer value");
+  }
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, TextToIntTest,
+    ::testing::Values(
+        IntCase{"0", 0}, IntCase{"17", 17}, IntCase{"017", 17}, IntCase{"0000000000012", 12},
+        IntCase{"   7", 7}, IntCase{"\t7", {}}, IntCase{"\r7", {}}, IntCase{"\n7", {}}, IntCase{"7 ", {}},
+        IntCase{"+5", 5}, IntCase{"-5", -5}, IntCase{" -5", -5}, IntCase{"- 5", {}}, IntCase{"+-5", {}},
+        IntCase{"--5", {}}, IntCase{"-", {}}, IntCase{"+", {}}, IntCase{"", {}}, IntCase{"   ", {}},
+        IntCase{"2147483647", 2147483647}, IntCase{"2147483648", {}}, IntCase{"-2147483648", INT32_MIN},
+        IntCase{"-2147483649", {}}, IntCase{"99999999999999999999", {}},
+        IntCase{"$1F", 31}, IntCase{"x1F", 31}, IntCase{"X1f", 31}, IntCase{"0x1f", 31}, IntCase{"0X1f", 31},
+        IntCase{"$", {}}, IntCase{"x", {}}, IntCase{"0x", {}}, IntCase{"-$", {}}, IntCase{"$G", {}},
+        IntCase{"$FFFFFFFF", -1}, IntCase{"$80000000", INT32_MIN}, IntCase{"$000000000000FF", 255},
+        IntCase{"$100000000", {}}, IntCase{"-$10", -16}, IntCase{"-$FFFFFFFF", 1}, IntCase{"+$10", 16},
+        IntCase{"-0x10", -16}, IntCase{"  $a", 10}, IntCase{"$ 1", {}}, IntCase{"0 x1", {}},
+        IntCase{"00x1", {}}, IntCase{"abc", {}}, IntCase{"12a", {}}, IntCase{"1 2", {}},
+        IntCase{"1.5", {}}, IntCase{"\xB9" "5", {}},
+        IntCase{"12\0" "abc"s, 12}, IntCase{"\0" "5"s, {}}, IntCase{"$1F\0zz"s, 31}));
+
+TEST(TextToIntMessage, KeepsANulAndWhatFollowsIt) {
+  try {
+    TextToInt("\0" "7"s);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'\0" "7' is not a valid integer value"s);
+  }
+}
+
+TEST(TextToIntMessage, ShowsCyrillicAsUtf8) {
+  try {
+    TextToInt("\xEF\xF0\xE8");  // "при" in Windows-1251
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'\xD0\xBF\xD1\x80\xD0\xB8' is not a valid integer value");
+  }
+}
+
+TEST(IntToText, IsPlainDecimal) {
+  EXPECT_EQ(IntToText(0), "0");
+  EXPECT_EQ(IntToText(42), "42");
+  EXPECT_EQ(IntToText(-5), "-5");
+  EXPECT_EQ(IntToText(2147483647), "2147483647");
+  EXPECT_EQ(IntToText(INT32_MIN), "-2147483648");
+  for (std::int32_t v : {INT32_MIN, -100, -1, 0, 1, 65536, INT32_MAX}) EXPECT_EQ(TextToInt(IntToText(v)), v);
+}
+
+TEST(TrimBlanks, RemovesCodesUpTo32AtBothEndsOnly) {
+  EXPECT_EQ(TrimBlanks("  7\t"), "7");
+  EXPECT_EQ(TrimBlanks("\x01\x1F 1 2 \r\n"), "1 2");
+  EXPECT_EQ(TrimBlanks(" \x7F\xA0 "), "\x7F\xA0");
+  EXPECT_EQ(TrimBlanks("\0a\0"s), "a");
+  EXPECT_EQ(TrimBlanks(" \t "), "");
+  EXPECT_EQ(TrimBlanks(""), "");
+}
+
+}  // namespace
+}  // namespace marbelo
