@@ -111,33 +111,55 @@ std::string Cp1251ToUtf8(TextView text) {
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
+  const auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
-      if (extra != 0) {  // a stray continuation byte, or a sequence cut short
-        out += static_cast<char16_t>(kReplacement);
-        ++i;
-        continue;
-      }
+    const unsigned char b = byteAt(i);
+    if (b < 0x80) {
+      out += static_cast<char16_t>(b);
+      ++i;
+      continue;
     }
-    char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((cont & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (cont & 0x3F);
-    }
-    if (!ok) {
+    // The well-formed sequences of the Unicode standard: no overlong form, no
+    // surrogate, nothing past U+10FFFF. Only the second byte has a narrower
+    // range than 80..BF.
+    std::size_t extra = 0;
+    char32_t cp = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      extra = 1;
+      cp = b & 0x1Fu;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      extra = 2;
+      cp = b & 0x0Fu;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      extra = 3;
+      cp = b & 0x07u;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    } else {  // a stray continuation byte, or a byte that never starts a sequence
       out += static_cast<char16_t>(kReplacement);
       ++i;
       continue;
     }
+    std::size_t k = 1;
+    for (; k <= extra && i + k < text.size(); ++k) {
+      const unsigned char cont = byteAt(i + k);
+      if (cont < low || cont > high) break;
+      low = 0x80;
+      high = 0xBF;
+      cp = (cp << 6) | (cont & 0x3Fu);
+    }
+    if (k <= extra) {
+      // One U+FFFD for the broken sequence as far as it was valid, so that the
+      // byte that broke it is read again on its own.
+      out += static_cast<char16_t>(kReplacement);
+      i += k;
+      continue;
+    }
     AppendUtf16(out, cp);
-    i += static_cast<std::size_t>(extra) + 1;
+    i += extra + 1;
   }
   return out;
 }
