@@ -65,21 +65,27 @@ bool MultiplyChecked(std::uint64_t a, std::uint64_t b, std::uint64_t& product) {
   return true;
 }
 
-// Sum of the padded number text lengths for every n in [first, last].
-std::uint64_t NumberTextBytes(std::int64_t first, std::int64_t last, std::uint64_t width) {
-  std::uint64_t total = 0;
-  // Bands of equal text length: -9..-1 (2 chars), -99..-10 (3), ... and 0..9 (1), 10..99 (2), ...
-  std::int64_t low = 0, high = 9;
-  for (std::uint64_t length = 1; length <= 11; ++length, low = high + 1, high = high * 10 + 9) {
+// Sum of the padded number text lengths for every n in [first, last]; false
+// when it does not fit in 64 bits (a pad width near the size limit).
+bool NumberTextBytes(std::int64_t first, std::int64_t last, std::uint64_t width, std::uint64_t& total) {
+  total = 0;
+  const auto addBand = [&](std::int64_t low, std::int64_t high, std::uint64_t length) {
     const std::int64_t from = std::max(first, low), to = std::min(last, high);
-    if (from <= to) total += static_cast<std::uint64_t>(to - from + 1) * std::max(length, width);
+    if (from > to) return true;
+    std::uint64_t bytes = 0;
+    return MultiplyChecked(static_cast<std::uint64_t>(to - from + 1), std::max(length, width), bytes) &&
+           AddChecked(total, bytes);
+  };
+  // Bands of equal text length: 0..9 (1 char), 10..99 (2), ... and -9..-1 (2), -99..-10 (3), ...
+  std::int64_t low = 0, high = 9;
+  for (std::uint64_t length = 1; length <= 10; ++length, low = high + 1, high = high * 10 + 9) {
+    if (!addBand(low, high, length)) return false;
   }
   low = -9, high = -1;
   for (std::uint64_t length = 2; length <= 11; ++length, high = low - 1, low = low * 10 - 9) {
-    const std::int64_t from = std::max(first, std::max<std::int64_t>(low, INT32_MIN)), to = std::min(last, high);
-    if (from <= to) total += static_cast<std::uint64_t>(to - from + 1) * std::max(length, width);
+    if (!addBand(std::max<std::int64_t>(low, INT32_MIN), high, length)) return false;
   }
-  return total;
+  return true;
 }
 
 }  // namespace
@@ -91,10 +97,11 @@ std::optional<std::uint64_t> LinkPageByteCount(std::size_t folderLength, std::si
   if (last < first) return total;
   const std::uint64_t links = static_cast<std::uint64_t>(static_cast<std::int64_t>(last) - first + 1);
   std::uint64_t fixedPerLink = kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + kLineEnd;
-  std::uint64_t fixedBytes = 0, numberBytes = 0;
+  std::uint64_t fixedBytes = 0, numberTextBytes = 0, numberBytes = 0;
   if (!AddChecked(fixedPerLink, folderLength) || !AddChecked(fixedPerLink, extensionLength) ||
       !AddChecked(fixedPerLink, extensionLength) || !MultiplyChecked(fixedPerLink, links, fixedBytes) ||
-      !MultiplyChecked(NumberTextBytes(first, last, padWidth), 2, numberBytes) || !AddChecked(total, fixedBytes) ||
+      !NumberTextBytes(first, last, padWidth, numberTextBytes) || !MultiplyChecked(numberTextBytes, 2, numberBytes) ||
+      !AddChecked(total, fixedBytes) ||
       !AddChecked(total, numberBytes)) {
     return std::nullopt;
   }

@@ -1,1 +1,303 @@
+#include "core/link_page.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/gauge_model.h"
+#include "core/page_file.h"
+#include "core/page_lines.h"
+
+// The out-of-memory case must fail before it asks for the page's memory in
+// earnest. A machine with enough memory would grant the block and spend
+// minutes filling it, so the test sets a ceiling on single blocks, the same
+// on every machine, and records the largest block granted meanwhile.
+#if defined(__GNUC__) && !defined(__clang__)
+// These replace the library's pair, which is malloc and free as well.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<std::size_t> gBlockCeiling{std::numeric_limits<std::size_t>::max()};
+std::atomic<std::size_t> gLargestGranted{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (size > gBlockCeiling.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  std::size_t largest = gLargestGranted.load(std::memory_order_relaxed);
+  while (size > largest && !gLargestGranted.compare_exchange_weak(largest, size)) {
+  }
+  return block;
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace marbelo {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kHead = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
+const std::string kTail = "</p></html>\r\n</body>\r\n";
+
+std::string Link(const std::string& folder, const std::string& number, const std::string& extension) {
+  return "<a href=\"" + folder + number + extension + "\">" + number + extension + "</a><br>\r\n";
+}
+
+std::string Page(const std::string& folder, const std::vector<std::string>& numbers, const std::string& extension) {
+  std::string page = kHead;
+  for (const std::string& number : numbers) page += Link(folder, number, extension);
+  return page + kTail;
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::mt19937_64 random(std::random_device{}() ^
+                           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    path_ = std::filesystem::temp_directory_path() / ("marbelo-test-" + std::to_string(random()));
+    std::filesystem::create_directory(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Takes any maximum, a negative one too, so that pages of negative numbers
+// can be built; the gauge's own rules are tested with GaugeModel.
+struct AnyRangeDisplay : ProgressDisplay {
+  void SetProgress(std::int32_t) override {}
+  void SetMaxValue(std::int32_t) override {}
+};
+
+struct PageCase {
+  const char* name;
+  std::string folder, first, last, zeros, extension;
+  std::string page;
+};
+
+class PageTextTest : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageTextTest, InMemoryAndOnDiskByteForByte) {
+  const PageCase& c = GetParam();
+  PageLines lines;
+  AnyRangeDisplay display;
+  BuildLinkPage(lines, c.folder, c.first, c.last, c.zeros, c.extension, display);
+  EXPECT_EQ(lines.Text(), c.page);
+
+  TempFolder folder;
+  const auto path = folder.Path() / "page.htm";
+  StdioPageFileStore store;
+  SavePageLines(lines, path, store);
+  EXPECT_EQ(ReadFile(path), c.page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PageTextTest,
+    ::testing::Values(
+        PageCase{"PaddedToThree", "pics/", "8", "11", "000", ".jpg",
+                 "<html><title>:: Dazo MARBELO ::</title>\r\n"
+                 "<body><p>\r\n"
+                 "<a href=\"pics/008.jpg\">008.jpg</a><br>\r\n"
+                 "<a href=\"pics/009.jpg\">009.jpg</a><br>\r\n"
+                 "<a href=\"pics/010.jpg\">010.jpg</a><br>\r\n"
+                 "<a href=\"pics/011.jpg\">011.jpg</a><br>\r\n"
+                 "</p></html>\r\n"
+                 "</body>\r\n"},
+        PageCase{"OneZeroPadsNothing", "pics/", "8", "11", "0", ".jpg", Page("pics/", {"8", "9", "10", "11"}, ".jpg")},
+        PageCase{"OnlyTheLengthOfZerosCounts", "pics/", "8", "11", "#", ".jpg",
+                 Page("pics/", {"8", "9", "10", "11"}, ".jpg")},
+        PageCase{"ThreeBlanksPadToThree", "p/", "7", "7", "   ", ".gif", Page("p/", {"007"}, ".gif")},
+        PageCase{"ZerosGoBeforeTheSign", "p/", "-2", "1", "000", ".gif", Page("p/", {"0-2", "0-1", "000", "001"}, ".gif")},
+        PageCase{"NumbersOutgrowThePad", "p/", "98", "101", "00", ".gif", Page("p/", {"98", "99", "100", "101"}, ".gif")},
+        PageCase{"LastBelowFirstGivesTheFixedLines", "p/", "5", "3", "000", ".gif", kHead + kTail},
+        PageCase{"ZeroToZero", "p/", "0", "0", "#", ".gif", Page("p/", {"0"}, ".gif")},
+        PageCase{"EndsAtTheLargestNumber", "p/", "2147483646", "2147483647", "", ".gif",
+                 Page("p/", {"2147483646", "2147483647"}, ".gif")},
+        PageCase{"StartsAtTheSmallestNumber", "p/", "-2147483648", "-2147483647", "000", ".gif",
+                 Page("p/", {"-2147483648", "-2147483647"}, ".gif")},
+        PageCase{"NegativeOnly", "p/", "-11", "-9", "000", ".gif", Page("p/", {"-11", "-10", "0-9"}, ".gif")},
+        PageCase{"EmptyFolderAndExtension", "", "1", "2", "", "",
+                 kHead + "<a href=\"1\">1</a><br>\r\n<a href=\"2\">2</a><br>\r\n" + kTail},
+        // A quote, "&", "<", a blank and Cyrillic Windows-1251 bytes, nothing escaped.
+        PageCase{"FolderAndExtensionBytesUnchanged", "a\"b&c<d \xEA\xE0\xF0/", "7", "7", "", ".\xE6\xEF\xE3",
+                 kHead + "<a href=\"a\"b&c<d \xEA\xE0\xF0/7.\xE6\xEF\xE3\">7.\xE6\xEF\xE3</a><br>\r\n" + kTail}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(LinkPageByteCount, EqualsTheSizeOfTheBuiltPage) {
+  struct Range {
+    std::int32_t first, last;
+  };
+  const Range ranges[] = {
+      {5, 3},     {0, 0},           {-12, -8},        {-101, -99},      {-3, 3},
+      {8, 11},    {9, 10},          {99, 100},        {98, 101},        {999, 1001},
+      {999999998, 1000000001},      {INT32_MIN, INT32_MIN + 2},         {INT32_MAX - 2, INT32_MAX},
+  };
+  const std::size_t pads[] = {0, 1, 2, 3, 5, 10, 11, 12, 40};
+  for (const Range& r : ranges) {
+    for (std::size_t pad : pads) {
+      SCOPED_TRACE(std::to_string(r.first) + ".." + std::to_string(r.last) + " pad " + std::to_string(pad));
+      PageLines lines;
+      AnyRangeDisplay display;
+      BuildLinkPage(lines, "http://host/x/", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'),
+                    ".jpeg", display);
+      EXPECT_EQ(LinkPageByteCount(14, 5, r.first, r.last, pad), lines.Text().size());
+    }
+  }
+}
+
+TEST(LinkPageByteCount, CoversTheWholeIntegerRangeOrSaysItDoesNotFit) {
+  // Every 32-bit number once, empty folder and extension: 21 bytes a link plus
+  // each number text twice, plus the 74 bytes of the fixed lines.
+  EXPECT_EQ(LinkPageByteCount(0, 0, INT32_MIN, INT32_MAX, 0), 175944182084ull);
+  constexpr auto kHuge = std::numeric_limits<std::size_t>::max();
+  EXPECT_EQ(LinkPageByteCount(kHuge, 0, 1, 2, 0), std::nullopt);
+  EXPECT_EQ(LinkPageByteCount(0, kHuge / 2, 1, 1, 0), std::nullopt);
+  EXPECT_EQ(LinkPageByteCount(0, 0, 0, 7, std::size_t{1} << 62), std::nullopt);
+  EXPECT_EQ(LinkPageByteCount(kHuge, kHuge, 5, 3, kHuge), 74u);  // no links: only the fixed lines
+}
+
+// A display that only records what the build asks of it.
+struct RecordingDisplay : ProgressDisplay {
+  void SetProgress(std::int32_t value) override { calls.push_back("progress " + std::to_string(value)); }
+  void SetMaxValue(std::int32_t value) override { calls.push_back("max " + std::to_string(value)); }
+  std::vector<std::string> calls;
+};
+
+TEST(BuildLinkPage, ReadsTheNumbersBeforeAnyLineAndSetsProgressBeforeMaximum) {
+  PageLines lines;
+  RecordingDisplay display;
+  BuildLinkPage(lines, "f/", "3", "5", "", ".x", display);
+  EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 3", "max 5", "progress 3", "progress 4", "progress 5"}));
+  EXPECT_EQ(lines.Count(), 7u);
+}
+
+struct FailureCase {
+  const char* name;
+  std::string first, last;
+  bool rangeError;  // else a conversion error
+  std::string message;
+  std::int32_t progressAfter;  // the gauge starts at MaxValue 3, Progress 3
+};
+
+class BuildFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(BuildFailureTest, LeavesNoLinesAndTheGaugeAsTheRuleSays) {
+  const FailureCase& c = GetParam();
+  PageLines lines;
+  GaugeModel gauge;
+  BuildLinkPage(lines, "f/", "1", "3", "", ".x", gauge);  // an earlier page that the failed build must drop
+  const long long redrawsBefore = gauge.RedrawCount();
+  try {
+    BuildLinkPage(lines, "f/", c.first, c.last, "000", ".x", gauge);
+    FAIL() << "built";
+  } catch (const Error& e) {
+    EXPECT_EQ(dynamic_cast<const ERangeError*>(&e) != nullptr, c.rangeError);
+    EXPECT_EQ(dynamic_cast<const EConvertError*>(&e) != nullptr, !c.rangeError);
+    EXPECT_EQ(e.Message(), c.message);
+  }
+  EXPECT_EQ(lines.Count(), 0u);
+  EXPECT_EQ(lines.Text(), "");
+  EXPECT_EQ(gauge.MaxValue(), 3);
+  EXPECT_EQ(gauge.Progress(), c.progressAfter);
+  if (c.progressAfter == 3) {
+    EXPECT_EQ(gauge.RedrawCount(), redrawsBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BuildFailureTest,
+    ::testing::Values(
+        FailureCase{"EmptyLast", "0", "", false, "'' is not a valid integer value", 3},
+        FailureCase{"LastWithTrailingBlank", "0", "7 ", false, "'7 ' is not a valid integer value", 3},
+        FailureCase{"BadFirst", "1a", "10", false, "'1a' is not a valid integer value", 3},
+        FailureCase{"BothBadNamesTheLast", "first", "last", false, "'last' is not a valid integer value", 3},
+        FailureCase{"LastBelowZero", "2", "-1", true, "Value must be between 1 and 2147483647", 2},
+        FailureCase{"LastBelowZeroFirstClamped", "-7", "-1", true, "Value must be between 1 and 2147483647", 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(BuildLinkPage, AcceptsALastNumberOfZero) {
+  PageLines lines;
+  GaugeModel gauge;
+  BuildLinkPage(lines, "f/", "5", "0", "", ".x", gauge);
+  EXPECT_EQ(lines.Text(), kHead + kTail);
+  EXPECT_EQ(gauge.MaxValue(), 0);
+}
+
+TEST(BuildLinkPage, ASecondBuildHoldsOnlyItsOwnPage) {
+  PageLines lines;
+  GaugeModel gauge;
+  BuildLinkPage(lines, "long/folder/", "1", "30", "0000", ".jpg", gauge);
+  BuildLinkPage(lines, "f/", "7", "8", "", ".x", gauge);
+  EXPECT_EQ(lines.Text(), Page("f/", {"7", "8"}, ".x"));
+  EXPECT_EQ(lines.Count(), 6u);
+}
+
+TEST(BuildLinkPage, ARangeTooLargeForMemoryFailsBeforeTheFirstLink) {
+  PageLines lines;
+  GaugeModel gauge;
+  BuildLinkPage(lines, "f/", "1", "3", "", ".x", gauge);
+  RecordingDisplay display;
+  gLargestGranted = 0;
+  gBlockCeiling = std::size_t{1} << 32;
+  try {
+    BuildLinkPage(lines, "", "0", "2147483647", "", "", display);
+    ADD_FAILURE() << "built";
+  } catch (const EOutOfMemory& e) {
+    EXPECT_EQ(e.Message(), "Out of memory");
+  }
+  gBlockCeiling = std::numeric_limits<std::size_t>::max();
+  EXPECT_LT(gLargestGranted.load(), std::size_t{1} << 20);
+  EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 0", "max 2147483647"}));
+  EXPECT_EQ(lines.Count(), 0u);
+  EXPECT_EQ(lines.Text(), "");
+}
+
+TEST(PadWithZeros, FillsInFrontAndNeverCuts) {
+  struct Case {
+    const char* text;
+    std::size_t width;
+    const char* padded;
+  };
+  for (const Case& c : {Case{"7", 0, "7"}, Case{"7", 1, "7"}, Case{"7", 3, "007"}, Case{"-5", 3, "0-5"},
+                        Case{"123", 2, "123"}, Case{"123", 3, "123"}, Case{"", 2, "00"}}) {
+    EXPECT_EQ(PadWithZeros(c.text, c.width), c.padded) << c.text << " to " << c.width;
+  }
+}
+
+TEST(AddHtmExtension, AddsOnlyWhenThePathHoldsNoDotAtAll) {
+  namespace fs = std::filesystem;
+  EXPECT_EQ(AddHtmExtension(fs::path("pages") / "list"), fs::path("pages") / "list.htm");
+  EXPECT_EQ(AddHtmExtension(fs::path("my.pages") / "list"), fs::path("my.pages") / "list");
+  EXPECT_EQ(AddHtmExtension(fs::path("pages") / "list.html"), fs::path("pages") / "list.html");
+  EXPECT_EQ(AddHtmExtension(fs::path("pages") / "list.txt"), fs::path("pages") / "list.txt");
+}
+
+}  // namespace
+}  // namespace marbelo
