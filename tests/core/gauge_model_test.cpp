@@ -1,1 +1,150 @@
+#include "core/gauge_model.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/link_page.h"
+#include "core/page_lines.h"
+
+namespace marbelo {
+namespace {
+
+// A gauge whose redraws are recorded as the percentage each one shows.
+struct WatchedGauge {
+  WatchedGauge() : gauge([this] { shown.push_back(gauge.Percent()); }) {}
+  GaugeModel gauge;
+  std::vector<int> shown;
+};
+
+TEST(GaugeModel, StartsEmptyOutOfAHundred) {
+  GaugeModel gauge;
+  EXPECT_EQ(gauge.MinValue(), 0);
+  EXPECT_EQ(gauge.MaxValue(), 100);
+  EXPECT_EQ(gauge.Progress(), 0);
+  EXPECT_EQ(gauge.Percent(), 0);
+}
+
+TEST(GaugeModel, ProgressIsClampedAndRedrawnOnlyWhenThePercentageChanges) {
+  WatchedGauge w;
+  w.gauge.SetMaxValue(300);
+  w.shown.clear();
+  w.gauge.SetProgress(2);  // 0.66 %: stored, nothing new to show
+  EXPECT_EQ(w.gauge.Progress(), 2);
+  EXPECT_TRUE(w.shown.empty());
+  w.gauge.SetProgress(3);
+  w.gauge.SetProgress(3);
+  w.gauge.SetProgress(5);
+  EXPECT_EQ(w.shown, std::vector<int>{1});
+  w.gauge.SetProgress(1000);
+  EXPECT_EQ(w.gauge.Progress(), 300);
+  w.gauge.SetProgress(-4);
+  EXPECT_EQ(w.gauge.Progress(), 0);
+  w.gauge.SetProgress(-9);  // clamped to the same 0: nothing happens
+  EXPECT_EQ(w.shown, (std::vector<int>{1, 100, 0}));
+}
+
+TEST(GaugeModel, MaxValueRules) {
+  WatchedGauge w;
+  w.gauge.SetProgress(80);
+  w.shown.clear();
+
+  w.gauge.SetMaxValue(100);  // the same value: no redraw
+  EXPECT_TRUE(w.shown.empty());
+
+  try {
+    w.gauge.SetMaxValue(-1);
+    FAIL() << "accepted";
+  } catch (const ERangeError& e) {
+    EXPECT_EQ(e.Message(), "Value must be between 1 and 2147483647");
+  }
+  EXPECT_EQ(w.gauge.MaxValue(), 100);
+  EXPECT_EQ(w.gauge.Progress(), 80);
+  EXPECT_TRUE(w.shown.empty());
+  EXPECT_THROW(w.gauge.SetMaxValue(INT32_MIN), ERangeError);
+
+  w.gauge.SetMaxValue(160);  // progress kept: 50 %
+  w.gauge.SetMaxValue(40);   // progress lowered to the new maximum
+  EXPECT_EQ(w.gauge.Progress(), 40);
+  w.gauge.SetMaxValue(0);  // accepted although the message names 1
+  EXPECT_EQ(w.gauge.MaxValue(), 0);
+  EXPECT_EQ(w.gauge.Progress(), 0);
+  EXPECT_EQ(w.shown, (std::vector<int>{50, 100, 0}));
+}
+
+TEST(GaugeModel, PercentageIsCutTowardsZero) {
+  struct Case {
+    std::int32_t max, progress;
+    int percent;
+  };
+  for (const Case& c : {Case{3, 1, 33}, Case{3, 2, 66}, Case{200, 199, 99}, Case{7, 7, 100}, Case{1000, 9, 0},
+                        Case{INT32_MAX, INT32_MAX - 1, 99}, Case{INT32_MAX, INT32_MAX, 100},
+                        Case{INT32_MAX, 21474837, 1}, Case{INT32_MAX, 21474836, 0}, Case{0, 0, 0}}) {
+    GaugeModel gauge;
+    gauge.SetMaxValue(c.max);
+    gauge.SetProgress(c.progress);
+    EXPECT_EQ(gauge.Percent(), c.percent) << c.progress << " of " << c.max;
+  }
+}
+
+// What the gauge shows during a build: the percentage at each redraw.
+std::vector<int> Build(WatchedGauge& w, const char* first, const char* last) {
+  PageLines lines;
+  w.shown.clear();
+  BuildLinkPage(lines, "f/", first, last, "", ".x", w.gauge);
+  return w.shown;
+}
+
+std::vector<int> Percentages(int from, int to) {
+  std::vector<int> values(static_cast<std::size_t>(to - from + 1));
+  std::iota(values.begin(), values.end(), from);
+  return values;
+}
+
+TEST(GaugeDuringBuild, ShowsTheNumberOutOfTheLastNotTheShareDone) {
+  WatchedGauge w;
+  EXPECT_EQ(Build(w, "50", "100"), Percentages(50, 100));
+  EXPECT_EQ(w.gauge.Progress(), 100);
+}
+
+TEST(GaugeDuringBuild, ClampsTheFirstNumberToThePreviousMaximum) {
+  WatchedGauge w;
+  Build(w, "1", "10");
+  ASSERT_EQ(w.gauge.MaxValue(), 10);
+  std::vector<int> expected{10};  // Progress 10 of the new 100, until the link for 50
+  for (int p : Percentages(50, 100)) expected.push_back(p);
+  EXPECT_EQ(Build(w, "50", "100"), expected);
+}
+
+TEST(GaugeDuringBuild, NegativeNumbersShowNothingUntilTheFirstPositive) {
+  WatchedGauge w;
+  EXPECT_EQ(Build(w, "-2", "1"), (std::vector<int>{0, 100}));
+}
+
+TEST(GaugeDuringBuild, ZeroToZeroEndsAtZeroPercent) {
+  WatchedGauge w;
+  EXPECT_EQ(Build(w, "0", "0"), std::vector<int>{0});
+  EXPECT_EQ(w.gauge.MaxValue(), 0);
+  EXPECT_EQ(w.gauge.Percent(), 0);
+}
+
+TEST(GaugeDuringBuild, TheLargestNumberEndsTheBuildAtAHundredPercent) {
+  WatchedGauge w;
+  // Clamped to 100 of 100, then 100 of 2147483647, then the two links.
+  EXPECT_EQ(Build(w, "2147483646", "2147483647"), (std::vector<int>{100, 0, 99, 100}));
+  EXPECT_EQ(w.gauge.Progress(), 2147483647);
+}
+
+TEST(GaugeDuringBuild, AMillionLinksRedrawOnlyAsThePercentageMoves) {
+  WatchedGauge w;
+  // 1 of 100 first, then 0 of a million when the maximum widens, then each whole percent once.
+  std::vector<int> expected{1};
+  for (int p : Percentages(0, 100)) expected.push_back(p);
+  EXPECT_EQ(Build(w, "1", "1000000"), expected);
+}
+
+}  // namespace
+}  // namespace marbelo

@@ -1,1 +1,146 @@
+#include "core/page_file.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/page_lines.h"
+
+namespace marbelo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PageFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937_64 random(std::random_device{}() ^
+                           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    folder_ = fs::temp_directory_path() / ("marbelo-test-" + std::to_string(random()));
+    fs::create_directory(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path folder_;
+};
+
+PageLines Lines(const std::vector<std::string>& texts) {
+  PageLines lines;
+  for (const std::string& text : texts) lines.Append(text);
+  return lines;
+}
+
+TEST_F(PageFileTest, WritesEveryLineWithCrLfAndReplacesAnEarlierFileWhole) {
+  const fs::path path = folder_ / "list.htm";
+  StdioPageFileStore store;
+  SavePageLines(Lines({"a much longer first page", "", "line 3"}), path, store);
+  EXPECT_EQ(ReadFile(path), "a much longer first page\r\n\r\nline 3\r\n");
+  SavePageLines(Lines({"short", "short"}), path, store);
+  EXPECT_EQ(ReadFile(path), "short\r\nshort\r\n");
+}
+
+TEST_F(PageFileTest, AMissingFolderGivesTheCreateErrorWithTheSystemsReason) {
+  const fs::path path = folder_ / "no such folder" / "list.htm";
+  StdioPageFileStore store;
+  try {
+    SavePageLines(Lines({"x"}), path, store);
+    FAIL() << "saved";
+  } catch (const EFCreateError& e) {
+    const std::string prefix = "Cannot create file \"" + PathToUtf8(path) + "\". ";
+    const std::string& message = e.Message();
+    ASSERT_EQ(message.substr(0, prefix.size()), prefix);
+    const std::string reason = message.substr(prefix.size());
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find_last_not_of(" \t\r\n."), reason.size() - 1) << reason;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "no such folder"));
+}
+
+// A store that hands back what the system would say.
+struct FailingStore : PageFileStore {
+  enum class Fails { Nothing, Create, Write };
+  explicit FailingStore(Fails f) : fails(f) {}
+  void WriteWholeFile(const fs::path& path, std::string_view bytes) override {
+    writes.emplace_back(bytes);
+    paths.push_back(path);
+    if (fails == Fails::Create) throw FileCreateFailure("Access is denied.\r\n");
+    if (fails == Fails::Write) throw FileWriteFailure();
+  }
+  Fails fails;
+  std::vector<std::string> writes;
+  std::vector<fs::path> paths;
+};
+
+TEST(SavePageLines, HandsThePageToTheStoreInOnePiece) {
+  FailingStore store(FailingStore::Fails::Nothing);
+  SavePageLines(Lines({"<html>", "\xEA\xE0\xF0"}), "out.htm", store);
+  EXPECT_EQ(store.writes, std::vector<std::string>{"<html>\r\n\xEA\xE0\xF0\r\n"});
+  EXPECT_EQ(store.paths, std::vector<fs::path>{"out.htm"});
+}
+
+TEST(SavePageLines, TurnsTheStoresFailuresIntoTheProgramsErrors) {
+  const fs::path path = fs::path("pages") / "out.htm";
+  FailingStore refusing(FailingStore::Fails::Create);
+  try {
+    SavePageLines(Lines({"x"}), path, refusing);
+    FAIL() << "saved";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + PathToUtf8(path) + "\". Access is denied");
+  }
+  FailingStore cutShort(FailingStore::Fails::Write);
+  try {
+    SavePageLines(Lines({"x"}), path, cutShort);
+    FAIL() << "saved";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Stream write error");
+  }
+}
+
+TEST(CreateErrorMessage, DropsTrailingBlanksLineBreaksAndFullStops) {
+  struct Case {
+    const char* description;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"No such file or directory", "No such file or directory"},
+                        Case{"Access is denied.\r\n", "Access is denied"},
+                        Case{"The media is write protected. \r\n.", "The media is write protected"},
+                        Case{"Stopped...  ", "Stopped"}, Case{"Tabbed\t", "Tabbed"},
+                        Case{"Version 1.2 refused", "Version 1.2 refused"}, Case{" . \r\n", ""}, Case{"", ""}}) {
+    EXPECT_EQ(CreateErrorMessage("list.htm", c.description), std::string("Cannot create file \"list.htm\". ") + c.reason)
+        << c.description;
+  }
+}
+
+TEST(CreateErrorMessage, NamesThePathInUtf8) {
+  const fs::path path = fs::path(u8"\u0441\u043F\u0438\u0441\u043E\u043A.htm");  // "список.htm"
+  EXPECT_EQ(CreateErrorMessage(path, "Denied."),
+            "Cannot create file \"\xD1\x81\xD0\xBF\xD0\xB8\xD1\x81\xD0\xBE\xD0\xBA.htm\". Denied");
+}
+
+#ifdef __linux__
+TEST(SavePageLines, AFullDiskGivesTheWriteError) {
+  // A small page fails only when the buffer is flushed at close, a large one in the write itself.
+  for (std::size_t length : {std::size_t{10}, std::size_t{4} << 20}) {
+    StdioPageFileStore store;
+    EXPECT_THROW(SavePageLines(Lines({std::string(length, 'x')}), "/dev/full", store), EWriteError) << length;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace marbelo
