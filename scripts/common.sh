@@ -5,7 +5,7 @@ MARBELO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 MARBELO_PACKAGES=(cmake make g++ libgtest-dev googletest
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb x11-utils xdotool imagemagick python3)
+  wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick python3)
 
 marbelo_ensure_packages() {
   local missing=() p
@@ -57,11 +57,22 @@ marbelo_wine_env() {
   export WINEARCH=win64
 }
 
+# Wine's own fonts (Tahoma, MS Sans Serif) into the prefix: this Wine does not
+# find them where the package puts them, and falls back to the Linux fonts.
+marbelo_wine_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
+  [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ] || return 0
+  for f in /usr/share/wine/fonts/*; do
+    [ -e "$fonts/$(basename "$f")" ] || cp "$f" "$fonts/"
+  done
+}
+
 # Makes a fresh prefix in $1 and keeps its wineserver running until marbelo_stop_wine.
 marbelo_start_wine() {
   marbelo_wine_env
   export WINEPREFIX="$1"
   wineboot -i >/dev/null 2>&1 </dev/null
+  marbelo_wine_fonts
   wineserver -p >/dev/null 2>&1 </dev/null
   MARBELO_WINESERVER_PREFIX="$WINEPREFIX"
 }

@@ -1,0 +1,21 @@
+// The main routine: the application, its one window and the message loop.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "window/application.h"
+#include "window/unit1.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS};
+  ::InitCommonControlsEx(&controls);
+  marbelo::win::TApplication application;
+  try {
+    marbelo::win::TForm1 form1(application);
+    form1.Show(showCommand);
+    application.Run();
+  } catch (const std::exception& failure) {
+    marbelo::win::TApplication::ReportUncaught(failure);
+  }
+  return 0;
+}

@@ -1,0 +1,90 @@
+#include "application.h"
+
+#include <new>
+
+#include "core/error_report.h"
+#include "core/errors.h"
+#include "text_convert.h"
+
+namespace marbelo::win {
+namespace {
+
+TApplication* current = nullptr;
+
+std::wstring ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+TApplication::TApplication() : title_(DeriveTitle(ProgramPath())) { current = this; }
+
+TApplication::~TApplication() {
+  if (current == this) current = nullptr;
+}
+
+TApplication* TApplication::Current() noexcept { return current; }
+
+std::wstring TApplication::DeriveTitle(std::wstring_view programPath) {
+  const std::size_t slash = programPath.rfind(L'\\');
+  std::wstring name(slash == std::wstring_view::npos ? programPath : programPath.substr(slash + 1));
+  const std::size_t dot = name.find(L'.');
+  if (dot != std::wstring::npos) name.resize(dot);
+  if (name.size() > 1) ::CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+  return name;
+}
+
+void TApplication::Run() {
+  MSG message;
+  while (!terminated_) {
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      terminated_ = true;
+      break;
+    }
+    // Tab and Shift+Tab move through the fields as in a dialog.
+    if (mainWindow_ && ::IsDialogMessageW(mainWindow_, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+void TApplication::Terminate() { ::PostQuitMessage(0); }
+
+void TApplication::EndSession() {
+  terminated_ = true;
+  // The loop may be waiting inside GetMessage: wake it so it sees the flag.
+  ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+std::string FailureMessage(const std::exception& failure) {
+  if (const auto* error = dynamic_cast<const Error*>(&failure)) return error->Message();
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return EOutOfMemory().Message();
+  return failure.what();
+}
+
+void TApplication::ShowErrorReport(const std::exception& failure) {
+  ::ReleaseCapture();
+  const std::wstring text = FromUtf8(ErrorReportText(FailureMessage(failure)));
+  const HWND owner = mainWindow_ && ::IsWindowVisible(mainWindow_) ? mainWindow_ : nullptr;
+  ::MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR | (owner ? 0 : MB_TASKMODAL));
+}
+
+void TApplication::ReportUncaught(const std::exception& failure) {
+  if (current) {
+    current->ShowErrorReport(failure);
+  } else {
+    const std::wstring text = FromUtf8(ErrorReportText(FailureMessage(failure)));
+    ::MessageBoxW(nullptr, text.c_str(), L"Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  }
+}
+
+}  // namespace marbelo::win

@@ -1,0 +1,43 @@
+// The first- and last-number fields and their spinners.
+#include "core/number_check.h"
+#include "core/number_text.h"
+#include "message_boxes.h"
+#include "text_convert.h"
+#include "unit1.h"
+
+namespace marbelo::win {
+
+void TForm1::EditBeginChange() { NumberCheck(editBegin_, upDown1_); }
+
+void TForm1::EditEndChange() { NumberCheck(editEnd_, upDown2_); }
+
+void TForm1::UpDown1Click(Spinner::Direction /*button*/) { SpinnerClick(upDown1_, editBegin_); }
+
+void TForm1::UpDown2Click(Spinner::Direction /*button*/) { SpinnerClick(upDown2_, editEnd_); }
+
+void TForm1::NumberCheck(EditField& field, Spinner& spinner) {
+  ++changeHandlerRuns_;
+  bool failed = false;
+  try {
+    const marbelo::NumberCheck check = CheckNumberText(ToCp1251(field.Text()));
+    if (check.Outcome == NumberCheck::Kind::Blank) return;
+    if (check.Outcome == NumberCheck::Kind::Invalid) {
+      failed = true;
+    } else {
+      spinner.SetPosition(SpinnerPosition(check.Value));
+    }
+  } catch (...) {
+    // Any failure inside the check, not only a bad text, ends in the same message.
+    failed = true;
+  }
+  if (!failed) return;
+  ShowErrorBox(form_.get(), L"Некорректно введено число!");
+  field.SetText(L"0");  // runs this check again, nested: "0" passes
+  spinner.SetPosition(0);
+}
+
+void TForm1::SpinnerClick(Spinner& spinner, EditField& field) {
+  field.SetText(FromCp1251(IntToText(spinner.Position())));
+}
+
+}  // namespace marbelo::win

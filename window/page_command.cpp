@@ -1,0 +1,27 @@
+// The button "[ Создать ]": save dialog, page build, page file, success box.
+#include "core/link_page.h"
+#include "core/page_file.h"
+#include "message_boxes.h"
+#include "text_convert.h"
+#include "unit1.h"
+
+namespace marbelo::win {
+
+void TForm1::SpeedButton1Click() {
+  if (!saveDialog1_.Execute(form_.get())) return;
+  const std::filesystem::path path = AddHtmExtension(std::filesystem::path(saveDialog1_.FileName));
+  saveDialog1_.FileName = path.wstring();
+
+  // Characters the code page lacks go into the links as character
+  // references, so the browser still asks for the address the user typed.
+  const Text last = ToCp1251(editEnd_.Text());
+  const Text zeros = ToCp1251(editZero_.Text());
+  const Text first = ToCp1251(editBegin_.Text());
+  const Text folder = ToCp1251(editUrl_.Text(), Unmappable::HtmlReference);
+  const Text extension = ToCp1251(editExt_.Text(), Unmappable::HtmlReference);
+  BuildLinkPage(*pageLines_, folder, first, last, zeros, extension, gauge1_);
+  SavePageLines(*pageLines_, path, fileStore_);
+  ShowInformationBox(form_.get(), L"Листинг успешно создан!");
+}
+
+}  // namespace marbelo::win

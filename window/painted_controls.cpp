@@ -1,0 +1,113 @@
+#include "painted_controls.h"
+
+#include <string>
+
+#include "handles.h"
+
+namespace marbelo::win {
+namespace {
+
+void FillSolid(HDC dc, const RECT& r, COLORREF color) {
+  ::SetBkColor(dc, color);
+  ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+}
+
+void FrameSolid(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
+  FillSolid(dc, {r.left, r.top, r.right, r.top + 1}, topLeft);
+  FillSolid(dc, {r.left, r.top, r.left + 1, r.bottom}, topLeft);
+  FillSolid(dc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+  FillSolid(dc, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+}
+
+constexpr UINT kLabelFormat = DT_LEFT | DT_SINGLELINE | DT_NOCLIP;
+
+}  // namespace
+
+void PaintedLabel::FitToText(HDC dc) {
+  SelectScope selected(dc, font);
+  const std::wstring measured = caption.empty() ? std::wstring(L" ") : caption;
+  RECT r{0, 0, 0, 0};
+  ::DrawTextW(dc, measured.c_str(), static_cast<int>(measured.size()), &r, kLabelFormat | DT_CALCRECT);
+  width = r.right - r.left;
+  height = r.bottom - r.top;
+}
+
+void PaintLabel(HDC dc, const PaintedLabel& label) {
+  RECT r = label.Bounds();
+  FillSolid(dc, r, label.background);
+  SelectScope font(dc, label.font);
+  ::SetBkMode(dc, TRANSPARENT);
+  const int length = static_cast<int>(label.caption.size());
+  if (!label.enabled) {
+    // The classic disabled look: an embossed highlight under the shadow-coloured text.
+    RECT offset = r;
+    ::OffsetRect(&offset, 1, 1);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    ::DrawTextW(dc, label.caption.c_str(), length, &offset, kLabelFormat);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNSHADOW));
+  } else {
+    ::SetTextColor(dc, label.color);
+  }
+  ::DrawTextW(dc, label.caption.c_str(), length, &r, kLabelFormat);
+  ::SetBkMode(dc, OPAQUE);
+}
+
+void PaintRaisedFrame(HDC dc, const RECT& b) {
+  const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  FrameSolid(dc, {b.left + 1, b.top + 1, b.right, b.bottom}, shadow, shadow);
+  FrameSolid(dc, {b.left, b.top, b.right - 1, b.bottom - 1}, highlight, highlight);
+}
+
+void PaintPanelBevels(HDC dc, const RECT& b, bool loweredInner) {
+  const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  FrameSolid(dc, b, highlight, shadow);
+  if (loweredInner) FrameSolid(dc, {b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}, shadow, highlight);
+}
+
+void PaintSpeedButton(HDC dc, const SpeedButtonState& button) {
+  FillSolid(dc, button.bounds, ::GetSysColor(COLOR_BTNFACE));
+  const bool sunken = button.pressed && button.hot;
+  if (button.hot || button.pressed) {
+    const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    if (sunken) {
+      FrameSolid(dc, button.bounds, shadow, highlight);
+    } else {
+      FrameSolid(dc, button.bounds, highlight, shadow);
+    }
+  }
+  RECT text = button.bounds;
+  if (sunken) ::OffsetRect(&text, 1, 1);
+  SelectScope font(dc, button.font);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+  ::DrawTextW(dc, button.caption.c_str(), static_cast<int>(button.caption.size()), &text,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  ::SetBkMode(dc, OPAQUE);
+}
+
+void PaintGauge(HDC dc, const GaugeLook& look, int percent) {
+  const RECT& b = look.bounds;
+  FrameSolid(dc, b, RGB(0, 0, 0), RGB(0, 0, 0));
+  const RECT inner{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1};
+  const int filled = static_cast<int>((inner.right - inner.left) * static_cast<long long>(percent) / 100);
+  FillSolid(dc, {inner.left, inner.top, inner.left + filled, inner.bottom}, look.fore);
+  FillSolid(dc, {inner.left + filled, inner.top, inner.right, inner.bottom}, look.back);
+  const std::wstring text = std::to_wstring(percent) + L"%";
+  SelectScope font(dc, look.font);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, look.text);
+  RECT textRect = inner;
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  ::SetBkMode(dc, OPAQUE);
+}
+
+void PaintTransparentBitmap(HDC dc, HBITMAP bitmap, POINT at, COLORREF transparent) {
+  BITMAP info{};
+  if (!bitmap || ::GetObjectW(bitmap, sizeof info, &info) == 0) return;
+  UniqueMemoryDc source(::CreateCompatibleDC(dc));
+  SelectScope select(source.get(), bitmap);
+  ::TransparentBlt(dc, at.x, at.y, info.bmWidth, info.bmHeight, source.get(), 0, 0, info.bmWidth, info.bmHeight,
+                   transparent);
+}
+
+}  // namespace marbelo::win

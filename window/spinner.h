@@ -1,0 +1,34 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace marbelo::win {
+
+// An up-down control that remembers the position last set or read, so that
+// a click is reported only when the user's step gives a different position.
+// Setting from code never reports a click.
+class Spinner {
+ public:
+  enum class Direction { Next, Previous };
+  using ClickHandler = std::function<void(Direction)>;
+
+  // Creates the control with range 0..100, one step of 1, no wrap, arrow keys on.
+  void Create(HWND parent, const RECT& bounds);
+  HWND Window() const noexcept { return window_; }
+  void BindClick(ClickHandler handler) { onClick_ = std::move(handler); }
+
+  void SetPosition(std::int16_t position);
+  std::int16_t Position();
+
+  // The control's scroll notification: its new position after a user step.
+  void NotifyScrolled(std::int16_t reported);
+
+ private:
+  HWND window_ = nullptr;
+  std::int16_t remembered_ = 0;
+  ClickHandler onClick_;
+};
+
+}  // namespace marbelo::win

@@ -1,0 +1,18 @@
+#pragma once
+#include <windows.h>
+
+namespace marbelo::win {
+
+// What receives a window's messages: the main window and its panels.
+class MessageTarget {
+ public:
+  virtual ~MessageTarget() = default;
+  virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+// A window of a class of ours whose messages go to `target`; a failure that
+// escapes the target goes to the application's error report and the loop goes on.
+HWND CreateSurfaceWindow(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text,
+                         const RECT& bounds, HWND parent, MessageTarget& target);
+
+}  // namespace marbelo::win

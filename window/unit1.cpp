@@ -1,0 +1,483 @@
+#include "unit1.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "application.h"
+#include "core/errors.h"
+#include "layout.h"
+#include "resources/resource_ids.h"
+#include "text_convert.h"
+#include "win_error.h"
+
+namespace marbelo::win {
+namespace {
+
+constexpr UINT_PTR kTimer1Id = 1;
+constexpr wchar_t kFormClass[] = L"TForm1";
+constexpr wchar_t kPanelClass[] = L"TPanel";
+
+HWND CreateChild(const wchar_t* className, DWORD style, const wchar_t* text, const layout::Box& box, HWND parent) {
+  HWND window = ::CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, box.left, box.top, box.width,
+                                  box.height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!window) ThrowLastError("CreateWindowEx");
+  return window;
+}
+
+// Paints through a memory DC, so the window never flickers.
+template <typename Paint>
+void PaintBuffered(HWND window, Paint paint) {
+  PaintScope scope(window);
+  RECT client;
+  ::GetClientRect(window, &client);
+  UniqueMemoryDc memory(::CreateCompatibleDC(scope.dc()));
+  UniqueBitmap bitmap(::CreateCompatibleBitmap(scope.dc(), client.right, client.bottom));
+  if (!memory || !bitmap) {
+    paint(scope.dc(), client);
+    return;
+  }
+  {
+    SelectScope select(memory.get(), bitmap.get());
+    paint(memory.get(), client);
+    ::BitBlt(scope.dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+  }
+}
+
+}  // namespace
+
+RECT TForm1::Glyph::Bounds() const {
+  return {at.x, at.y, at.x + layout::kGlyphSize, at.y + layout::kGlyphSize};
+}
+
+TForm1::TForm1(TApplication& application) : application_(application) {
+  ApplyLayout();
+  FitLabels();
+  try {
+    FormCreate();
+  } catch (const std::exception& failure) {
+    // The window still comes up after a failed creation handler.
+    application_.ShowErrorReport(failure);
+  }
+  application_.SetMainWindow(form_.get());
+}
+
+TForm1::~TForm1() {
+  if (form_) ::KillTimer(form_.get(), kTimer1Id);
+  if (application_.MainWindow() == form_.get()) application_.SetMainWindow(nullptr);
+}
+
+void TForm1::ApplyLayout() {
+  CreateFonts();
+  const RECT formBounds{layout::kStoredPlace.x, layout::kStoredPlace.y, layout::kStoredPlace.x + layout::kFormWidth,
+                        layout::kStoredPlace.y + layout::kFormHeight};
+  // No frame, no caption, no system buttons; the system menu only serves the task-bar entry.
+  form_.reset(CreateSurfaceWindow(kFormClass, WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,
+                                  WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                                  application_.Title().c_str(), formBounds, nullptr, *this));
+  if (HMENU menu = ::GetSystemMenu(form_.get(), FALSE)) {
+    for (UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) ::DeleteMenu(menu, command, MF_BYCOMMAND);
+  }
+  ::SendMessageW(form_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(formFont_.get()), FALSE);
+
+  bevel1_ = layout::kBevel1.Rect();
+  label1_ = {layout::kLabel1At, 13, 3, layout::kLabel1Text, layout::kMoneyGreen, layout::kNavy, formFont_.get()};
+  subj_ = {layout::kSubjAt, 13, 3, L"", layout::kMoneyGreen, layout::kGreen, formFont_.get()};
+
+  panel1_.reset(CreateSurfaceWindow(kPanelClass, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"",
+                                    layout::kPanel1.Rect(), form_.get(), panel1Route_));
+  speedButton1_ = {layout::kSpeedButton1.Rect(), layout::kSpeedButton1Text, boldFont_.get()};
+  gauge1Look_ = {layout::kGauge1.Rect(), layout::kGaugeBack, layout::kGaugeFore, layout::kWhite, formFont_.get()};
+  gauge1_ = GaugeModel([this] { PaintGaugeNow(); });
+  CreateLabels();
+  CreateFields();
+
+  panel2_.reset(CreateSurfaceWindow(kPanelClass, 0, WS_CHILD | WS_VISIBLE, L"", layout::kPanel2.Rect(), form_.get(),
+                                    panel2Route_));
+  LoadGlyphs();
+  ArmTimer1();
+}
+
+namespace {
+
+UniqueFont CreateFormFont(const wchar_t* face, int weight) {
+  HFONT font = ::CreateFontW(layout::kFontHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+  if (!font) ThrowLastError("CreateFont");
+  return UniqueFont(font);
+}
+
+bool SystemPicked(HFONT font, const wchar_t* face) {
+  WindowDc dc(nullptr);
+  SelectScope select(dc.get(), font);
+  wchar_t picked[LF_FACESIZE] = {};
+  ::GetTextFaceW(dc.get(), LF_FACESIZE, picked);
+  return ::lstrcmpiW(picked, face) == 0;
+}
+
+}  // namespace
+
+void TForm1::CreateFonts() {
+  // Where the design face has no Cyrillic letters, a face of the same pixel size that has them.
+  const wchar_t* face = layout::kFontFace;
+  formFont_ = CreateFormFont(face, FW_NORMAL);
+  if (!SystemPicked(formFont_.get(), face)) {
+    face = layout::kFallbackFontFace;
+    formFont_ = CreateFormFont(face, FW_NORMAL);
+  }
+  boldFont_ = CreateFormFont(face, FW_BOLD);
+  fieldBrush_.reset(::CreateSolidBrush(layout::kFieldFace));
+}
+
+void TForm1::CreateLabels() {
+  const POINT places[] = {layout::kLabel2At, layout::kLabel3At, layout::kLabel4At,
+                          layout::kLabel5At, layout::kLabel6At, layout::kLabel7At};
+  const wchar_t* texts[] = {layout::kLabel2Text, layout::kLabel3Text, layout::kLabel4Text,
+                            layout::kLabel5Text, layout::kLabel6Text, layout::kLabel7Text};
+  for (std::size_t i = 0; i < panelLabels_.size(); ++i) {
+    panelLabels_[i] = {places[i], 13, 3, texts[i], layout::kLabelFace, layout::kBlack, formFont_.get()};
+  }
+  PaintedLabel& label7 = panelLabels_[5];
+  label7.background = ::GetSysColor(COLOR_BTNFACE);
+  label7.color = ::GetSysColor(COLOR_WINDOWTEXT);
+  label7.enabled = false;
+}
+
+void TForm1::CreateFields() {
+  // In tab order: the stacking order of the panel's windows is the order Tab follows.
+  auto edit = [this](EditField& field, const layout::Box& box, const wchar_t* text) {
+    HWND window = CreateChild(L"EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, L"", box, panel1_.get());
+    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_.get()), FALSE);
+    ::SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // no length limit
+    field.Attach(window);
+    field.SetText(text);
+  };
+  edit(editEnd_, layout::kEditEnd, L"");
+  editEnd_.BindChange([this] { EditEndChange(); });
+  edit(editBegin_, layout::kEditBegin, layout::kEditBeginText);
+  editBegin_.BindChange([this] { EditBeginChange(); });
+  edit(editUrl_, layout::kEditUrl, L"");
+
+  upDown1_.Create(panel1_.get(), layout::kUpDown1.Rect());
+  upDown1_.BindClick([this](Spinner::Direction d) { UpDown1Click(d); });
+  upDown2_.Create(panel1_.get(), layout::kUpDown2.Rect());
+  upDown2_.BindClick([this](Spinner::Direction d) { UpDown2Click(d); });
+
+  edit(editZero_, layout::kEditZero, layout::kEditZeroText);
+  editZero_.BindChange([this] { EditEndChange(); });
+
+  const layout::Box& ext = layout::kEditExt;
+  const int dropDown = layout::kEditExtItemHeight * layout::kEditExtDropDownCount + 2;
+  HWND combo = CreateChild(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, L"",
+                           {ext.left, ext.top, ext.width, ext.height + dropDown}, panel1_.get());
+  ::SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_.get()), FALSE);
+  for (const wchar_t* item : layout::kEditExtItems) {
+    ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  ::SendMessageW(combo, CB_SETITEMHEIGHT, 0, layout::kEditExtItemHeight);
+  // The closed box is its selection field plus the frame: make the whole 21 pixels high.
+  RECT closed;
+  ::GetWindowRect(combo, &closed);
+  const LRESULT field = ::SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  const int frame = (closed.bottom - closed.top) - static_cast<int>(field);
+  ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), ext.height - frame);
+  editExt_.Attach(combo);
+}
+
+void TForm1::LoadGlyphs() {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  auto load = [&](Glyph& glyph, POINT at, int id) {
+    glyph.at = at;
+    glyph.bitmap.reset(static_cast<HBITMAP>(
+        ::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    if (!glyph.bitmap) ThrowLastError("LoadImage(glyph)");
+    // The transparent colour is the picture's bottom-left pixel.
+    BITMAP info{};
+    ::GetObjectW(glyph.bitmap.get(), sizeof info, &info);
+    UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    SelectScope select(dc.get(), glyph.bitmap.get());
+    glyph.transparent = ::GetPixel(dc.get(), 0, info.bmHeight - 1);
+  };
+  load(image1_, layout::kImage1At, IDB_GLYPH_CLOSE);
+  load(image3_, layout::kImage3At, IDB_GLYPH_MINIMIZE);
+}
+
+void TForm1::FitLabels() {
+  WindowDc dc(form_.get());
+  label1_.FitToText(dc.get());
+  subj_.FitToText(dc.get());
+  for (PaintedLabel& label : panelLabels_) label.FitToText(dc.get());
+}
+
+void TForm1::ArmTimer1() {
+  if (!::SetTimer(form_.get(), kTimer1Id, layout::kTimer1Interval, nullptr)) {
+    throw Error("Not enough timers available");
+  }
+}
+
+RECT TForm1::Image1Bounds() const noexcept { return image1_.Bounds(); }
+RECT TForm1::Image3Bounds() const noexcept { return image3_.Bounds(); }
+
+RECT TForm1::LabelBounds(int number) const noexcept {
+  if (number == 1) return label1_.Bounds();
+  if (number >= 2 && number <= 7) return panelLabels_[static_cast<std::size_t>(number - 2)].Bounds();
+  return subj_.Bounds();
+}
+
+void TForm1::FormCreate() {
+  pageLines_ = std::make_unique<PageLines>();
+  PrefillFromClipboard();
+}
+
+void TForm1::FormClose(TCloseAction& /*action*/) {
+  ++formCloseRuns_;
+  pageLines_.reset();
+}
+
+void TForm1::Show(int showCommand) {
+  CenterOnDesktop();
+  switch (showCommand) {
+    case SW_SHOWMAXIMIZED:
+      ::ShowWindow(form_.get(), SW_SHOWMAXIMIZED);
+      break;
+    case SW_SHOWMINNOACTIVE:
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+      ::ShowWindow(form_.get(), SW_SHOWMINNOACTIVE);
+      break;
+    default:
+      ::ShowWindow(form_.get(), SW_SHOWNORMAL);
+      break;
+  }
+  shown_ = true;
+  ::UpdateWindow(form_.get());
+  if (!::IsIconic(form_.get())) {
+    ::SetForegroundWindow(form_.get());
+    FocusField(editEnd_.Window());
+  }
+}
+
+void TForm1::CenterOnDesktop() {
+  const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  const int left = std::max(0, (width - layout::kFormWidth) / 2);
+  const int top = std::max(0, (height - layout::kFormHeight) / 2);
+  ::SetWindowPos(form_.get(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::FocusField(HWND field) {
+  ::SetFocus(field);
+  ::SendMessageW(field, EM_SETSEL, 0, -1);
+  focusedControl_ = field;
+}
+
+LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCHITTEST:
+      return HitTest(window, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK:
+      return 0;  // no maximize box: a double-click on the strip does nothing
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      PaintBuffered(window, [this](HDC dc, const RECT& client) { PaintForm(dc, client); });
+      return 0;
+    case WM_TIMER:
+      if (wParam == kTimer1Id) Timer1Timer();
+      return 0;
+    case WM_ACTIVATE:
+      OnActivate(wParam);
+      return 0;
+    case WM_SIZE:
+      OnSize(wParam);
+      return 0;
+    case WM_CLOSE:
+      CloseSequence();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) application_.EndSession();
+      return 0;
+    case WM_COMMAND:
+      return 0;  // Enter and Esc from the dialog keys do nothing here
+    default:
+      return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+void TForm1::CloseSequence() {
+  TCloseAction action = TCloseAction::caHide;
+  FormClose(action);
+  // The main window's close ends the program instead of hiding it.
+  if (action != TCloseAction::caNone) application_.Terminate();
+}
+
+void TForm1::OnActivate(WPARAM wParam) {
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(form_.get(), focus)) focusedControl_ = focus;
+    return;
+  }
+  if (focusedControl_ && ::IsWindow(focusedControl_) && !::IsIconic(form_.get())) ::SetFocus(focusedControl_);
+}
+
+void TForm1::OnSize(WPARAM wParam) {
+  if (wParam == SIZE_MINIMIZED) {
+    windowState_ = TWindowState::wsMinimized;
+  } else if (wParam == SIZE_MAXIMIZED) {
+    windowState_ = TWindowState::wsMaximized;
+  } else if (wParam == SIZE_RESTORED) {
+    windowState_ = TWindowState::wsNormal;
+  }
+}
+
+void TForm1::PaintForm(HDC dc, const RECT& client) {
+  UniqueBrush background(::CreateSolidBrush(layout::kMoneyGreen));
+  ::FillRect(dc, &client, background.get());
+  PaintRaisedFrame(dc, bevel1_);
+  PaintLabel(dc, label1_);
+  PaintLabel(dc, subj_);
+}
+
+LRESULT TForm1::Panel1Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      PaintBuffered(window, [this](HDC dc, const RECT& client) { PaintPanel1(dc, client); });
+      return 0;
+    case WM_COMMAND:
+      OnPanel1Command(wParam, lParam);
+      return 0;
+    case WM_VSCROLL:
+      OnPanel1Scroll(wParam, lParam);
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      return FieldColor(reinterpret_cast<HDC>(wParam));
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      OnSpeedButtonMouse(message, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    default:
+      return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+LRESULT TForm1::Panel2Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      PaintBuffered(window, [this](HDC dc, const RECT& client) { PaintPanel2(dc, client); });
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      OnGlyphMouse(message, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    default:
+      return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+LRESULT TForm1::FieldColor(HDC dc) {
+  ::SetBkColor(dc, layout::kFieldFace);
+  ::SetTextColor(dc, layout::kBlack);
+  return reinterpret_cast<LRESULT>(fieldBrush_.get());
+}
+
+void TForm1::OnPanel1Command(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) != EN_CHANGE) return;
+  const HWND source = reinterpret_cast<HWND>(lParam);
+  for (EditField* field : {&editEnd_, &editBegin_, &editUrl_, &editZero_}) {
+    if (field->Window() == source) {
+      field->NotifyChanged();
+      return;
+    }
+  }
+}
+
+void TForm1::OnPanel1Scroll(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) != SB_THUMBPOSITION) return;
+  const auto position = static_cast<std::int16_t>(HIWORD(wParam));
+  const HWND source = reinterpret_cast<HWND>(lParam);
+  if (source == upDown1_.Window()) upDown1_.NotifyScrolled(position);
+  if (source == upDown2_.Window()) upDown2_.NotifyScrolled(position);
+}
+
+void TForm1::PaintPanel1(HDC dc, const RECT& client) {
+  UniqueBrush face(::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE)));
+  ::FillRect(dc, &client, face.get());
+  PaintPanelBevels(dc, client, true);
+  for (const PaintedLabel& label : panelLabels_) PaintLabel(dc, label);
+  PaintSpeedButton(dc, speedButton1_);
+  PaintGauge(dc, gauge1Look_, gauge1_.Percent());
+}
+
+void TForm1::PaintPanel2(HDC dc, const RECT& client) {
+  UniqueBrush face(::CreateSolidBrush(layout::kLabelFace));
+  ::FillRect(dc, &client, face.get());
+  PaintPanelBevels(dc, client, false);
+  for (const Glyph* glyph : {&image3_, &image1_}) {
+    PaintTransparentBitmap(dc, glyph->bitmap.get(), glyph->at, glyph->transparent);
+  }
+}
+
+void TForm1::PaintGaugeNow() {
+  // Drawn at once: a page build hands no control back to the loop.
+  if (!panel1_ || !::IsWindowVisible(panel1_.get())) return;
+  WindowDc dc(panel1_.get());
+  if (dc.get()) PaintGauge(dc.get(), gauge1Look_, gauge1_.Percent());
+}
+
+void TForm1::InvalidateLabel(const PaintedLabel& label) {
+  const RECT bounds = label.Bounds();
+  ::InvalidateRect(form_.get(), &bounds, FALSE);
+}
+
+void TForm1::OnSpeedButtonMouse(UINT message, POINT at) {
+  const bool inside = ::PtInRect(&speedButton1_.bounds, at) != 0;
+  const SpeedButtonState before = speedButton1_;
+  bool click = false;
+  switch (message) {
+    case WM_MOUSEMOVE:
+      speedButton1_.hot = inside;
+      if (!trackingMouse_) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, panel1_.get(), 0};
+        trackingMouse_ = ::TrackMouseEvent(&track) != 0;
+      }
+      break;
+    case WM_MOUSELEAVE:
+      trackingMouse_ = false;
+      speedButton1_.hot = false;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (inside) {
+        speedButton1_.pressed = true;
+        ::SetCapture(panel1_.get());
+      }
+      break;
+    case WM_LBUTTONUP:
+      click = speedButton1_.pressed && inside;
+      speedButton1_.pressed = false;
+      if (::GetCapture() == panel1_.get()) ::ReleaseCapture();
+      break;
+    case WM_CAPTURECHANGED:
+      speedButton1_.pressed = false;
+      break;
+  }
+  if (before.hot != speedButton1_.hot || before.pressed != speedButton1_.pressed) {
+    ::InvalidateRect(panel1_.get(), &speedButton1_.bounds, FALSE);
+    ::UpdateWindow(panel1_.get());
+  }
+  if (click) SpeedButton1Click();
+}
+
+}  // namespace marbelo::win
