@@ -73,6 +73,9 @@ marbelo_start_wine() {
   export WINEPREFIX="$1"
   wineboot -i >/dev/null 2>&1 </dev/null
   marbelo_wine_fonts
+  # No window manager runs on the virtual display: unmanaged windows spare
+  # every hide and destroy Wine's two-second wait for one.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
   wineserver -p >/dev/null 2>&1 </dev/null
   MARBELO_WINESERVER_PREFIX="$WINEPREFIX"
 }

@@ -174,12 +174,15 @@ void TForm1::CreateFields() {
     ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   }
   ::SendMessageW(combo, CB_SETITEMHEIGHT, 0, layout::kEditExtItemHeight);
-  // The closed box is its selection field plus the frame: make the whole 21 pixels high.
-  RECT closed;
-  ::GetWindowRect(combo, &closed);
-  const LRESULT field = ::SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-  const int frame = (closed.bottom - closed.top) - static_cast<int>(field);
-  ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), ext.height - frame);
+  // The closed box is its selection field plus the frame: size the field until the whole is 21 pixels.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    RECT closed;
+    ::GetWindowRect(combo, &closed);
+    const int excess = (closed.bottom - closed.top) - ext.height;
+    if (excess == 0) break;
+    const auto field = static_cast<int>(::SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - excess);
+  }
   editExt_.Attach(combo);
 }
 

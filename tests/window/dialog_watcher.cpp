@@ -1,0 +1,147 @@
+#include "dialog_watcher.h"
+
+#include <chrono>
+
+namespace marbelo::test {
+namespace {
+
+constexpr int kFileNameCombo = 0x47C;  // cmb13 of the common file dialog
+constexpr int kFileNameEdit = 0x480;   // edt1
+
+struct Found {
+  DWORD process;
+  std::vector<HWND> dialogs;
+};
+
+BOOL CALLBACK CollectDialogs(HWND window, LPARAM param) {
+  auto* found = reinterpret_cast<Found*>(param);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  if (process == found->process && ::IsWindowVisible(window) && std::wstring(className) == L"#32770") {
+    found->dialogs.push_back(window);
+  }
+  return TRUE;
+}
+
+HWND FileNameControl(HWND dialog) {
+  if (HWND combo = ::GetDlgItem(dialog, kFileNameCombo); combo && ::IsWindowVisible(combo)) return combo;
+  if (HWND edit = ::GetDlgItem(dialog, kFileNameEdit); edit && ::IsWindowVisible(edit)) return edit;
+  return nullptr;
+}
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
+  wchar_t className[16] = {};
+  ::GetClassNameW(child, className, 16);
+  if (std::wstring(className) == L"Static" && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+    auto* text = reinterpret_cast<std::wstring*>(param);
+    const std::wstring own = WindowText(child);
+    if (!own.empty()) *text += own;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindIcon(HWND child, LPARAM param) {
+  if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    *reinterpret_cast<HICON*>(param) = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void Click(HWND dialog, int id) {
+  if (HWND button = ::GetDlgItem(dialog, id)) {
+    ::PostMessageW(button, BM_CLICK, 0, 0);
+  } else {
+    ::PostMessageW(dialog, WM_COMMAND, id, 0);
+  }
+}
+
+}  // namespace
+
+std::wstring WindowText(HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = ::GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+DialogWatcher::DialogWatcher() : thread_([this] { Watch(); }) {}
+
+DialogWatcher::~DialogWatcher() {
+  stop_ = true;
+  thread_.join();
+}
+
+void DialogWatcher::AnswerSaveDialog(std::wstring fileName) {
+  std::lock_guard lock(mutex_);
+  saveAnswers_.push_back(std::move(fileName));
+}
+
+std::vector<SeenDialog> DialogWatcher::Seen() {
+  std::lock_guard lock(mutex_);
+  return seen_;
+}
+
+void DialogWatcher::Clear() {
+  std::lock_guard lock(mutex_);
+  seen_.clear();
+  saveAnswers_.clear();
+}
+
+void DialogWatcher::Watch() {
+  while (!stop_) {
+    Found found{::GetCurrentProcessId(), {}};
+    ::EnumWindows(CollectDialogs, reinterpret_cast<LPARAM>(&found));
+    for (HWND dialog : found.dialogs) {
+      Answer(dialog);
+      // Wait for it to go, so it is answered once.
+      for (int i = 0; i < 500 && ::IsWindow(dialog) && ::IsWindowVisible(dialog); ++i) ::Sleep(10);
+    }
+    ::Sleep(20);
+  }
+}
+
+void DialogWatcher::Answer(HWND dialog) {
+  SeenDialog seen;
+  seen.caption = WindowText(dialog);
+  if (HWND name = FileNameControl(dialog)) {
+    // Give the dialog a moment to fill in its controls.
+    ::Sleep(100);
+    seen.saveDialog = true;
+    seen.offeredName = WindowText(name);
+    std::wstring answer;
+    {
+      std::lock_guard lock(mutex_);
+      if (!saveAnswers_.empty()) {
+        answer = saveAnswers_.front();
+        saveAnswers_.pop_front();
+      }
+    }
+    {
+      std::lock_guard lock(mutex_);
+      seen_.push_back(seen);
+    }
+    if (answer.empty()) {
+      Click(dialog, IDCANCEL);
+      return;
+    }
+    ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.c_str()));
+    Click(dialog, IDOK);
+    return;
+  }
+  ::EnumChildWindows(dialog, CollectStaticText, reinterpret_cast<LPARAM>(&seen.text));
+  HICON icon = nullptr;
+  ::EnumChildWindows(dialog, FindIcon, reinterpret_cast<LPARAM>(&icon));
+  seen.errorIcon = icon && icon == ::LoadIconW(nullptr, IDI_ERROR);
+  seen.informationIcon = icon && icon == ::LoadIconW(nullptr, IDI_INFORMATION);
+  {
+    std::lock_guard lock(mutex_);
+    seen_.push_back(seen);
+  }
+  Click(dialog, IDOK);
+}
+
+}  // namespace marbelo::test

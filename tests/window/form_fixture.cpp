@@ -1,0 +1,77 @@
+#include "form_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace marbelo::test {
+
+void FormTest::SetUp() {
+  EmptyClipboardNow();
+}
+
+void FormTest::CreateForm() {
+  app_ = std::make_unique<win::TApplication>();
+  form_ = std::make_unique<win::TForm1>(*app_);
+}
+
+void FormTest::TearDown() {
+  form_.reset();
+  app_.reset();
+  Pump();
+}
+
+void FormTest::Pump() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      quitPosted_ = true;
+      continue;
+    }
+    if (form_ && ::IsDialogMessageW(form_->Handle(), &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+void SetClipboardText(const std::wstring& text) {
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  ASSERT_NE(memory, nullptr);
+  std::memcpy(::GlobalLock(memory), text.c_str(), bytes);
+  ::GlobalUnlock(memory);
+  ASSERT_NE(::SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+  ::CloseClipboard();
+}
+
+void EmptyClipboardNow() {
+  if (::OpenClipboard(nullptr)) {
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  }
+}
+
+ScratchFolder::ScratchFolder() {
+  // No "." anywhere, so a name chosen without one really has none.
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  static int counter = 0;
+  path_ = std::filesystem::path(temp) /
+          (L"marbelo_test_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(++counter));
+  std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+}  // namespace marbelo::test

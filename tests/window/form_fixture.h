@@ -1,0 +1,51 @@
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "dialog_watcher.h"
+#include "window/application.h"
+#include "window/unit1.h"
+
+namespace marbelo::test {
+
+// The main window built in this process, with a second thread answering its
+// dialogs. The clipboard is emptied first unless a test puts text there.
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void CreateForm();
+  // Dispatches what is queued, as the program's loop does; notes a quit request.
+  void Pump();
+  // The window's own client point of a control's rectangle centre.
+  static POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+  std::unique_ptr<win::TApplication> app_;
+  std::unique_ptr<win::TForm1> form_;
+  DialogWatcher dialogs_;
+  bool quitPosted_ = false;
+};
+
+void SetClipboardText(const std::wstring& text);
+void EmptyClipboardNow();
+
+// A fresh folder of the test's own, removed at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+}  // namespace marbelo::test

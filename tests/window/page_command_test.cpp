@@ -1,0 +1,177 @@
+#include <filesystem>
+
+#include "form_fixture.h"
+
+namespace marbelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::string kHead = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
+const std::string kTail = "</p></html>\r\n</body>\r\n";
+
+std::string Link(const std::string& target, const std::string& shown) {
+  return "<a href=\"" + target + "\">" + shown + "</a><br>\r\n";
+}
+
+class PageCommandTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    CreateForm();
+    form_->Show(SW_SHOWNORMAL);
+    Pump();
+  }
+
+  void ClickButton(POINT downAt, POINT upAt) {
+    const HWND panel = form_->Panel1();
+    ::SendMessageW(panel, WM_MOUSEMOVE, 0, MAKELPARAM(downAt.x, downAt.y));
+    ::SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(downAt.x, downAt.y));
+    ::SendMessageW(panel, WM_LBUTTONUP, 0, MAKELPARAM(upAt.x, upAt.y));
+    Pump();
+  }
+  void ClickButton() {
+    const POINT centre = Centre(form_->SpeedButton1Bounds());
+    ClickButton(centre, centre);
+  }
+
+  void Fill(const std::wstring& url, const std::wstring& first, const std::wstring& last,
+            const std::wstring& zeros, const std::wstring& ext) {
+    form_->EditURL().SetText(url);
+    form_->EditBegin().SetText(first);
+    form_->EditEnd().SetText(last);
+    form_->EditZero().SetText(zeros);
+    form_->EditExt().SetText(ext);
+    dialogs_.Clear();
+  }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(PageCommandTest, WritesTheByteExactPageAndShowsTheSuccessBox) {
+  Fill(L"http://host/pics/", L"8", L"11", L"000", L".jpg");
+  const fs::path chosen = folder_.Path() / L"list.html";
+  dialogs_.AnswerSaveDialog(chosen.wstring());
+  ClickButton();
+
+  EXPECT_EQ(ReadWholeFile(chosen), kHead + Link("http://host/pics/008.jpg", "008.jpg") +
+                                       Link("http://host/pics/009.jpg", "009.jpg") +
+                                       Link("http://host/pics/010.jpg", "010.jpg") +
+                                       Link("http://host/pics/011.jpg", "011.jpg") + kTail);
+  const auto seen = dialogs_.Seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].saveDialog);
+  EXPECT_EQ(seen[1].text, L"Листинг успешно создан!");
+  EXPECT_EQ(seen[1].caption, L"Information");
+  EXPECT_TRUE(seen[1].informationIcon);
+  EXPECT_EQ(form_->Gauge1().Percent(), 100);
+  EXPECT_EQ(form_->Lines()->Text(), ReadWholeFile(chosen));
+}
+
+TEST_F(PageCommandTest, ANameWithoutAnyDotGetsHtmAndIsOfferedNextTime) {
+  Fill(L"", L"1", L"1", L"#", L"");
+  const fs::path chosen = folder_.Path() / L"list";
+  dialogs_.AnswerSaveDialog(chosen.wstring());
+  ClickButton();
+  EXPECT_TRUE(fs::exists(folder_.Path() / L"list.htm"));
+  EXPECT_FALSE(fs::exists(chosen));
+  EXPECT_EQ(form_->SaveDialog1().FileName, chosen.wstring() + L".htm");
+
+  dialogs_.CancelSaveDialog();
+  ClickButton();
+  const auto seen = dialogs_.Seen();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[2].saveDialog);
+  EXPECT_TRUE(seen[2].offeredName.ends_with(L"list.htm")) << std::string(seen[2].offeredName.begin(), seen[2].offeredName.end());
+}
+
+TEST_F(PageCommandTest, ADotInTheFolderKeepsTheNameWithoutExtension) {
+  Fill(L"", L"1", L"2", L"#", L".gif");
+  fs::create_directories(folder_.Path() / L"my.pages");
+  const fs::path chosen = folder_.Path() / L"my.pages" / L"list";
+  dialogs_.AnswerSaveDialog(chosen.wstring());
+  ClickButton();
+  EXPECT_EQ(ReadWholeFile(chosen), kHead + Link("1.gif", "1.gif") + Link("2.gif", "2.gif") + kTail);
+  EXPECT_EQ(form_->SaveDialog1().FileName, chosen.wstring());
+}
+
+TEST_F(PageCommandTest, CancelChangesNothing) {
+  Fill(L"x/", L"1", L"5", L"#", L"");
+  form_->SaveDialog1().FileName = (folder_.Path() / L"old.htm").wstring();
+  dialogs_.CancelSaveDialog();
+  ClickButton();
+  const auto seen = dialogs_.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].saveDialog);
+  EXPECT_EQ(form_->SaveDialog1().FileName, (folder_.Path() / L"old.htm").wstring());
+  EXPECT_EQ(form_->Lines()->Count(), 0u);
+  EXPECT_EQ(form_->Gauge1().Progress(), 0);
+  EXPECT_TRUE(fs::is_empty(folder_.Path()));
+}
+
+struct FailureCase {
+  const wchar_t* first;
+  const wchar_t* last;
+  const wchar_t* report;
+};
+
+TEST_F(PageCommandTest, BadNumbersReachTheErrorReportAndWriteNoFile) {
+  const FailureCase cases[] = {
+      {L"0", L"", L"'' is not a valid integer value."},
+      {L"1", L"-1", L"Value must be between 1 and 2147483647."},
+      {L"1", L"5 ", L"'5 ' is not a valid integer value."},
+  };
+  for (const FailureCase& c : cases) {
+    Fill(L"", c.first, c.last, L"#", L"");
+    dialogs_.AnswerSaveDialog((folder_.Path() / L"page.htm").wstring());
+    ClickButton();
+    const auto seen = dialogs_.Seen();
+    ASSERT_GE(seen.size(), 2u);
+    const SeenDialog& report = seen.back();
+    EXPECT_EQ(report.text, c.report);
+    EXPECT_EQ(report.caption, app_->Title());
+    EXPECT_TRUE(report.errorIcon);
+    EXPECT_FALSE(fs::exists(folder_.Path() / L"page.htm"));
+  }
+  // The program goes on: the next command works.
+  Fill(L"", L"1", L"1", L"#", L"");
+  dialogs_.AnswerSaveDialog((folder_.Path() / L"page.htm").wstring());
+  ClickButton();
+  EXPECT_TRUE(fs::exists(folder_.Path() / L"page.htm"));
+}
+
+TEST_F(PageCommandTest, AFolderThatDoesNotExistGivesTheCreateError) {
+  Fill(L"", L"1", L"3", L"#", L"");
+  const fs::path chosen = folder_.Path() / L"missing" / L"page.htm";
+  dialogs_.AnswerSaveDialog(chosen.wstring());
+  ClickButton();
+  const auto seen = dialogs_.Seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[1].text.starts_with(L"Cannot create file \"" + chosen.wstring() + L"\". "))
+      << std::string(seen[1].text.begin(), seen[1].text.end());
+  EXPECT_TRUE(seen[1].text.ends_with(L".")) << "the report adds its full stop";
+  EXPECT_FALSE(seen[1].text.ends_with(L"..")) << "the system's own full stop is dropped";
+  EXPECT_EQ(form_->Lines()->Count(), 7u) << "the page stays built";
+}
+
+TEST_F(PageCommandTest, TextsOutsideTheCodePageBecomeCharacterReferencesInLinks) {
+  Fill(L"http://host/фото/\u4E2D/", L"1", L"1", L"#", L".jpg\U0001F600");
+  const fs::path chosen = folder_.Path() / L"\u4E2D.htm";  // the path keeps any character
+  dialogs_.AnswerSaveDialog(chosen.wstring());
+  ClickButton();
+  const std::string number = "1.jpg&#128512;";
+  EXPECT_EQ(ReadWholeFile(chosen),
+            kHead + Link("http://host/\xF4\xEE\xF2\xEE/&#20013;/" + number, number) + kTail);
+}
+
+TEST_F(PageCommandTest, ThePressMustEndOverTheButton) {
+  Fill(L"", L"1", L"1", L"#", L"");
+  const RECT button = form_->SpeedButton1Bounds();
+  ClickButton(Centre(button), {button.left - 5, button.top - 5});
+  EXPECT_TRUE(dialogs_.Seen().empty());
+  EXPECT_EQ(::GetFocus(), form_->EditEnd().Window()) << "the button never takes the focus";
+}
+
+}  // namespace
+}  // namespace marbelo::test

@@ -1,0 +1,233 @@
+#include "form_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace marbelo::test {
+namespace {
+
+using win::TApplication;
+
+std::wstring ComboItem(HWND combo, int index) {
+  const auto length = ::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+class StartupTest : public FormTest {};
+
+TEST_F(StartupTest, FieldsStartWithTheirStoredTextsAndNoCheckRuns) {
+  CreateForm();
+  EXPECT_EQ(form_->EditURL().Text(), L"");
+  EXPECT_EQ(form_->EditBegin().Text(), L"0");
+  EXPECT_EQ(form_->EditEnd().Text(), L"");
+  EXPECT_EQ(form_->EditZero().Text(), L"#");
+  EXPECT_EQ(form_->EditExt().Text(), L"");
+  EXPECT_EQ(form_->SubjCaption(), L"");
+  EXPECT_EQ(form_->Gauge1().Progress(), 0);
+  EXPECT_EQ(form_->Gauge1().MaxValue(), 100);
+  EXPECT_EQ(form_->ChangeHandlerRuns(), 0);
+  ASSERT_NE(form_->Lines(), nullptr);
+  EXPECT_EQ(form_->Lines()->Count(), 0u);
+
+  const HWND combo = form_->EditExt().Window();
+  ASSERT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 4);
+  const wchar_t* items[] = {L".jpg", L".gpeg", L".gif", L".bmp"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ComboItem(combo, i), items[i]);
+  EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  RECT comboBox;
+  ::GetWindowRect(combo, &comboBox);
+  EXPECT_EQ(comboBox.bottom - comboBox.top, 21);
+}
+
+TEST_F(StartupTest, FirstShowCentresOnTheVirtualScreenAndFocusesEditEnd) {
+  CreateForm();
+  form_->Show(SW_SHOWNORMAL);
+  Pump();
+  RECT client, window;
+  ::GetClientRect(form_->Handle(), &client);
+  ::GetWindowRect(form_->Handle(), &window);
+  EXPECT_EQ(client.right, 488);
+  EXPECT_EQ(client.bottom, 136);
+  const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  EXPECT_EQ(window.left, std::max(0, (width - 488) / 2));
+  EXPECT_EQ(window.top, std::max(0, (height - 136) / 2));
+  EXPECT_EQ(window.right - window.left, 488) << "no frame: the whole window is client area";
+  EXPECT_EQ(::GetFocus(), form_->EditEnd().Window());
+  EXPECT_FALSE(::GetWindowLongW(form_->Handle(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX));
+}
+
+HWND FocusedField(HWND focus) {
+  // The combo box's own edit takes the focus for it.
+  wchar_t className[16] = {};
+  ::GetClassNameW(::GetParent(focus), className, 16);
+  return std::wstring(className) == L"ComboBox" ? ::GetParent(focus) : focus;
+}
+
+TEST_F(StartupTest, TabCyclesThroughTheFiveFieldsAndShiftTabGoesBack) {
+  CreateForm();
+  form_->Show(SW_SHOWNORMAL);
+  Pump();
+  const HWND order[] = {form_->EditEnd().Window(), form_->EditBegin().Window(), form_->EditURL().Window(),
+                        form_->EditZero().Window(), form_->EditExt().Window()};
+  auto pressTab = [&](bool shift) {
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    Pump();
+  };
+  for (int step = 1; step <= 5; ++step) {
+    pressTab(false);
+    EXPECT_EQ(FocusedField(::GetFocus()), order[step % 5]) << "Tab " << step;
+  }
+  for (int step = 1; step <= 5; ++step) {
+    pressTab(true);
+    EXPECT_EQ(FocusedField(::GetFocus()), order[(5 - step) % 5]) << "Shift+Tab " << step;
+  }
+  pressTab(false);
+}
+
+TEST_F(StartupTest, KeyboardFocusSelectsTheWholeText) {
+  CreateForm();
+  form_->Show(SW_SHOWNORMAL);
+  Pump();
+  ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 0);  // to EditBegin, which holds "0"
+  Pump();
+  DWORD start = 1, end = 0;
+  ::SendMessageW(form_->EditBegin().Window(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 1u);
+}
+
+struct TitleCase {
+  const wchar_t* path;
+  const wchar_t* title;
+};
+
+TEST(ApplicationTitle, IsTheFileNameBeforeItsFirstDotInLowerCaseAfterTheFirstLetter) {
+  const TitleCase cases[] = {
+      {L"C:\\Tools\\Marbelo.exe", L"Marbelo"},
+      {L"C:\\Tools\\MARBELO.EXE", L"Marbelo"},
+      {L"C:\\Tools\\marbelo.exe", L"marbelo"},
+      {L"C:\\Tools\\Mar.belo.v2.exe", L"Mar"},
+      {L"C:\\my.tools\\Marbelo", L"Marbelo"},
+      {L"\\\\server\\share\\ПРОГРАММА.exe", L"Программа"},
+      {L"C:\\Tools\\x.exe", L"x"},
+  };
+  for (const TitleCase& c : cases) EXPECT_EQ(TApplication::DeriveTitle(c.path), c.title) << c.path;
+}
+
+class CloseTest : public FormTest {};
+
+TEST_F(CloseTest, CloseMessageAndTaskBarCloseRunFormCloseOnceAndRequestTheEnd) {
+  for (UINT how : {0u, 1u}) {
+    CreateForm();
+    form_->Show(SW_SHOWNORMAL);
+    Pump();
+    quitPosted_ = false;
+    if (how == 0) {
+      ::SendMessageW(form_->Handle(), WM_CLOSE, 0, 0);
+    } else {
+      ::SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    Pump();
+    EXPECT_EQ(form_->FormCloseRuns(), 1) << how;
+    EXPECT_EQ(form_->Lines(), nullptr) << how;
+    EXPECT_TRUE(quitPosted_) << how;
+    EXPECT_TRUE(::IsWindowVisible(form_->Handle())) << "stays until the end destroys it";
+    form_.reset();
+    app_.reset();
+  }
+}
+
+TEST_F(CloseTest, LogOffEndsTheLoopWithoutFormClose) {
+  CreateForm();
+  form_->Show(SW_SHOWNORMAL);
+  Pump();
+  EXPECT_EQ(::SendMessageW(form_->Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  ::SendMessageW(form_->Handle(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_TRUE(app_->Terminated());
+  app_->Run();  // returns at once: the end flag is set
+  EXPECT_EQ(form_->FormCloseRuns(), 0);
+  EXPECT_NE(form_->Lines(), nullptr);
+}
+
+// The real program, started as a second process.
+class ProgramProcess {
+ public:
+  ProgramProcess() {
+    std::wstring exe = std::filesystem::path(MARBELO_EXE).make_preferred().wstring();
+    if (exe.size() > 1 && exe[0] == L'\\') exe = L"Z:" + exe;  // a Linux path, seen from Wine
+    std::wstring command = L"\"" + exe + L"\"";
+    STARTUPINFOW startup{sizeof startup};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &info_)) {
+      ADD_FAILURE() << "cannot start " << MARBELO_EXE;
+    }
+  }
+  ~ProgramProcess() {
+    if (info_.hProcess) {
+      if (::WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(info_.hProcess, 99);
+      ::CloseHandle(info_.hProcess);
+      ::CloseHandle(info_.hThread);
+    }
+  }
+  HWND WaitForWindow() {
+    for (int i = 0; i < 1000; ++i) {
+      Found found{info_.dwProcessId, nullptr};
+      ::EnumWindows(FindForm, reinterpret_cast<LPARAM>(&found));
+      if (found.window && ::IsWindowVisible(found.window)) return found.window;
+      ::Sleep(20);
+    }
+    return nullptr;
+  }
+  DWORD WaitForExit() {
+    if (::WaitForSingleObject(info_.hProcess, 20000) != WAIT_OBJECT_0) return 0xFFFFFFFF;
+    DWORD code = 0;
+    ::GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  struct Found {
+    DWORD process;
+    HWND window;
+  };
+  static BOOL CALLBACK FindForm(HWND window, LPARAM param) {
+    auto* found = reinterpret_cast<Found*>(param);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t className[16] = {};
+    ::GetClassNameW(window, className, 16);
+    if (process == found->process && std::wstring(className) == L"TForm1") {
+      found->window = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  PROCESS_INFORMATION info_{};
+};
+
+TEST(Program, EndsWithExitCodeZeroOnACloseMessageAndOnTheTaskBarClose) {
+  EmptyClipboardNow();
+  for (bool taskBar : {false, true}) {
+    ProgramProcess program;
+    const HWND window = program.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), L"Marbelo") << "the task-bar entry shows the application title";
+    if (taskBar) {
+      ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+      ::PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(program.WaitForExit(), 0u) << (taskBar ? "task-bar close" : "close message");
+  }
+}
+
+}  // namespace
+}  // namespace marbelo::test
