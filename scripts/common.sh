@@ -71,13 +71,15 @@ marbelo_wine_fonts() {
 marbelo_start_wine() {
   marbelo_wine_env
   export WINEPREFIX="$1"
-  wineboot -i >/dev/null 2>&1 </dev/null
+  mkdir -p "$WINEPREFIX"
+  # A persistent server first, so every program of the run shares it.
+  wineserver -p >/dev/null 2>&1 </dev/null
+  MARBELO_WINESERVER_PREFIX="$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 </dev/null || { echo "wineboot failed for $WINEPREFIX" >&2; return 1; }
   marbelo_wine_fonts
   # No window manager runs on the virtual display: unmanaged windows spare
   # every hide and destroy Wine's two-second wait for one.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
-  wineserver -p >/dev/null 2>&1 </dev/null
-  MARBELO_WINESERVER_PREFIX="$WINEPREFIX"
 }
 
 marbelo_stop_wine() {
