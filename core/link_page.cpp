@@ -18,39 +18,48 @@ constexpr TextView kLinkMiddle = "\">";
 constexpr TextView kLinkClose = "</a><br>";
 constexpr std::size_t kLineEnd = 2;
 
-// The number texts of a run of non-negative numbers, padded, kept as digits
-// that are counted up in place: no conversion per link.
-class PaddedCounter {
+// The link line of a run of non-negative numbers, kept whole: counting up
+// changes only the digits of its two number texts in place, so a link costs
+// one copy of the line and no conversion.
+class CountingLinkLine {
  public:
-  PaddedCounter(std::int32_t start, std::size_t width) {
-    const Text digits = IntToText(start);
-    const std::size_t room = std::max<std::size_t>(width, 10) + 1;
-    buffer_.assign(room, '0');
-    std::copy(digits.begin(), digits.end(), buffer_.end() - static_cast<std::ptrdiff_t>(digits.size()));
-    digits_ = digits.size();
-    width_ = width;
+  CountingLinkLine(TextView folder, TextView extension, std::int32_t start, std::size_t padWidth)
+      : folder_(folder), extension_(extension) {
+    Lay(PadWithZeros(IntToText(start), padWidth));
   }
 
-  TextView Current() const {
-    const std::size_t length = std::max(digits_, width_);
-    return TextView(buffer_).substr(buffer_.size() - length);
-  }
+  TextView Line() const noexcept { return line_; }
 
   void Increment() {
-    for (std::size_t i = buffer_.size(); i-- > 0;) {
-      if (buffer_[i] != '9') {
-        ++buffer_[i];
-        digits_ = std::max(digits_, buffer_.size() - i);
+    for (std::size_t i = width_; i-- > 0;) {
+      char& first = line_[first_ + i];
+      char& second = line_[second_ + i];
+      if (first != '9') {
+        ++first;
+        ++second;
         return;
       }
-      buffer_[i] = '0';
+      first = second = '0';
     }
+    // All nines: the next number needs one character more than the field.
+    Text next(width_ + 1, '0');
+    next[0] = '1';
+    Lay(next);
   }
 
  private:
-  Text buffer_;
-  std::size_t digits_ = 0;
-  std::size_t width_ = 0;
+  void Lay(const Text& number) {
+    width_ = number.size();
+    line_.assign(kLinkOpen).append(folder_);
+    first_ = line_.size();
+    line_.append(number).append(extension_).append(kLinkMiddle);
+    second_ = line_.size();
+    line_.append(number).append(extension_).append(kLinkClose);
+  }
+
+  TextView folder_, extension_;
+  Text line_;
+  std::size_t width_ = 0, first_ = 0, second_ = 0;
 };
 
 bool AddChecked(std::uint64_t& total, std::uint64_t value) {
@@ -125,21 +134,22 @@ void BuildLinkPage(PageLines& lines, TextView folder, TextView first, TextView l
 
   lines.Append(kTitleLine);
   lines.Append(kBodyLine);
-  const Text open = Text(kLinkOpen) + Text(folder);
-  const Text middle = Text(extension) + Text(kLinkMiddle);
-  const Text close = Text(extension) + Text(kLinkClose);
   // A 64-bit counter, so that a last number of 2147483647 ends the loop.
   std::int64_t n = firstNumber;
-  for (; n <= lastNumber && n < 0; ++n) {
-    const Text number = PadWithZeros(IntToText(static_cast<std::int32_t>(n)), padWidth);
-    lines.Append({open, number, middle, number, close});
-    progress.SetProgress(static_cast<std::int32_t>(n));
+  if (n < 0) {
+    const Text open = Text(kLinkOpen) + Text(folder);
+    const Text middle = Text(extension) + Text(kLinkMiddle);
+    const Text close = Text(extension) + Text(kLinkClose);
+    for (; n <= lastNumber && n < 0; ++n) {
+      const Text number = PadWithZeros(IntToText(static_cast<std::int32_t>(n)), padWidth);
+      lines.Append({open, number, middle, number, close});
+      progress.SetProgress(static_cast<std::int32_t>(n));
+    }
   }
   if (n <= lastNumber) {
-    PaddedCounter counter(static_cast<std::int32_t>(n), padWidth);
-    for (;; counter.Increment(), ++n) {
-      const TextView number = counter.Current();
-      lines.Append({open, number, middle, number, close});
+    CountingLinkLine line(folder, extension, static_cast<std::int32_t>(n), padWidth);
+    for (;; line.Increment(), ++n) {
+      lines.Append(line.Line());
       progress.SetProgress(static_cast<std::int32_t>(n));
       if (n == lastNumber) break;
     }

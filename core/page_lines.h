@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -20,7 +22,17 @@ class PageLines {
 
   // Appends one line made of these pieces, followed by CR LF.
   void Append(std::initializer_list<TextView> pieces);
-  void Append(TextView line) { Append({line}); }
+  // The one-piece form, inline: a build appends every link line through it.
+  void Append(TextView line) {
+    const std::size_t length = line.size() + 2;
+    if (length > capacity_ - size_) Grow(length);
+    char* out = data_.get() + size_;
+    std::memcpy(out, line.data(), line.size());
+    out[line.size()] = '\r';
+    out[line.size() + 1] = '\n';
+    size_ += length;
+    ++count_;
+  }
 
   std::size_t Count() const noexcept { return count_; }
   // Every line in order, each followed by CR LF.

@@ -150,23 +150,33 @@ INSTANTIATE_TEST_SUITE_P(
                  kHead + "<a href=\"a\"b&c<d \xEA\xE0\xF0/7.\xE6\xEF\xE3\">7.\xE6\xEF\xE3</a><br>\r\n" + kTail}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(LinkPageByteCount, EqualsTheSizeOfTheBuiltPage) {
+// Across the edges where number texts grow, the page holds each number once,
+// padded, and LinkPageByteCount foretells its size.
+TEST(LinkPage, TextAndSizeAcrossEveryBandEdge) {
   struct Range {
     std::int32_t first, last;
   };
   const Range ranges[] = {
-      {5, 3},     {0, 0},           {-12, -8},        {-101, -99},      {-3, 3},
-      {8, 11},    {9, 10},          {99, 100},        {98, 101},        {999, 1001},
-      {999999998, 1000000001},      {INT32_MIN, INT32_MIN + 2},         {INT32_MAX - 2, INT32_MAX},
+      {5, 3},        {0, 0},           {-12, -8},        {-101, -99},      {-3, 3},
+      {0, 1200},     {9, 10},          {99, 100},        {98, 101},        {999, 1001},
+      {99990, 100010},                 {999999998, 1000000001},            {INT32_MIN, INT32_MIN + 2},
+      {INT32_MAX - 2, INT32_MAX},
   };
   const std::size_t pads[] = {0, 1, 2, 3, 5, 10, 11, 12, 40};
   for (const Range& r : ranges) {
     for (std::size_t pad : pads) {
       SCOPED_TRACE(std::to_string(r.first) + ".." + std::to_string(r.last) + " pad " + std::to_string(pad));
+      std::vector<std::string> numbers;
+      for (std::int64_t n = r.first; n <= r.last; ++n) {
+        const std::string digits = std::to_string(n);
+        numbers.push_back(std::string(pad > digits.size() ? pad - digits.size() : 0, '0') + digits);
+      }
       PageLines lines;
       AnyRangeDisplay display;
       BuildLinkPage(lines, "http://host/x/", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'),
                     ".jpeg", display);
+      EXPECT_EQ(lines.Text(), Page("http://host/x/", numbers, ".jpeg"));
+      EXPECT_EQ(lines.Count(), numbers.size() + 4);
       EXPECT_EQ(LinkPageByteCount(14, 5, r.first, r.last, pad), lines.Text().size());
     }
   }
