@@ -13,7 +13,7 @@ class GaugeModel : public ProgressDisplay {
  public:
   using RedrawRequest = std::function<void()>;
 
-  explicit GaugeModel(RedrawRequest redraw = {}) : redraw_(std::move(redraw)) {}
+  explicit GaugeModel(RedrawRequest redraw = {}) : redraw_(std::move(redraw)) { UpdatePercent(); }
 
   void SetProgress(std::int32_t value) override;
   void SetMaxValue(std::int32_t value) override;
@@ -22,15 +22,22 @@ class GaugeModel : public ProgressDisplay {
   std::int32_t MaxValue() const noexcept { return max_; }
   std::int32_t Progress() const noexcept { return progress_; }
   // Whole-number percentage, cut towards zero; 0 for an empty range.
-  int Percent() const noexcept;
+  int Percent() const noexcept { return percent_; }
   long long RedrawCount() const noexcept { return redraws_; }
 
  private:
+  int PercentOf(std::int32_t progress) const noexcept;
+  void UpdatePercent();
   void Redraw();
 
   static constexpr std::int32_t kMinValue = 0;
   std::int32_t max_ = 100;
   std::int32_t progress_ = 0;
+  // The percentage shown and the progress values that show the same one:
+  // a build sets Progress after every link, and most settings then cost two
+  // comparisons.
+  int percent_ = 0;
+  std::int32_t bandLow_ = 0, bandHigh_ = 0;
   long long redraws_ = 0;
   RedrawRequest redraw_;
 };

@@ -90,6 +90,35 @@ TEST(GaugeModel, PercentageIsCutTowardsZero) {
   }
 }
 
+// Values met in any order, up, down and by jumps, across every boundary
+// between two percentages: the percentage is the exact quotient cut down,
+// and a redraw comes exactly when it changes.
+TEST(GaugeModel, PercentageFollowsProgressInAnyOrder) {
+  for (std::int32_t max : {1, 3, 7, 99, 100, 101, 1000, 123457, INT32_MAX - 1, INT32_MAX}) {
+    std::vector<std::int32_t> values;
+    for (std::int64_t k = 0; k <= 100; ++k) {
+      const std::int64_t edge = (k * max + 99) / 100;  // the first value of percentage k
+      for (std::int64_t v = edge - 2; v <= edge + 1; ++v) {
+        if (v >= 0 && v <= max) values.push_back(static_cast<std::int32_t>(v));
+      }
+    }
+    std::vector<std::int32_t> order = values;
+    order.insert(order.end(), values.rbegin(), values.rend());
+    for (std::size_t i = 0; i < values.size(); i += 7) order.push_back(values[(i * 37) % values.size()]);
+
+    WatchedGauge w;
+    w.gauge.SetMaxValue(max);
+    for (std::int32_t v : order) {
+      const int before = w.gauge.Percent();
+      const std::size_t redraws = w.shown.size();
+      w.gauge.SetProgress(v);
+      const int expected = static_cast<int>(static_cast<std::int64_t>(v) * 100 / max);
+      ASSERT_EQ(w.gauge.Percent(), expected) << v << " of " << max;
+      ASSERT_EQ(w.shown.size(), redraws + (expected != before ? 1 : 0)) << v << " of " << max;
+    }
+  }
+}
+
 // What the gauge shows during a build: the percentage at each redraw.
 std::vector<int> Build(WatchedGauge& w, const char* first, const char* last) {
   PageLines lines;
