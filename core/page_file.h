@@ -31,6 +31,9 @@ class FileWriteFailure : public std::runtime_error {
 };
 
 // The standard C library's files: works everywhere, with its own messages.
+// The page goes to a temporary file beside the target first, which replaces
+// the target only once the whole page is on the disk, so a failed save never
+// destroys the page that was there before.
 class StdioPageFileStore : public PageFileStore {
  public:
   void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) override;
@@ -43,6 +46,9 @@ void SavePageLines(const PageLines& lines, const std::filesystem::path& path, Pa
 // "Cannot create file "PATH". " and the description without its trailing
 // blanks, line breaks and full stops.
 std::string CreateErrorMessage(const std::filesystem::path& path, std::string_view systemDescription);
+
+// A name for the temporary file beside `target`; each attempt gives another.
+std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target, unsigned attempt);
 
 // The path as UTF-8, for messages.
 std::string PathToUtf8(const std::filesystem::path& path);

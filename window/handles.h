@@ -52,6 +52,14 @@ class UniqueFile {
   explicit UniqueFile(HANDLE handle) noexcept : handle_(handle) {}
   UniqueFile(const UniqueFile&) = delete;
   UniqueFile& operator=(const UniqueFile&) = delete;
+  UniqueFile(UniqueFile&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  UniqueFile& operator=(UniqueFile&& other) noexcept {
+    if (this != &other) {
+      CloseKernelHandle(handle_);
+      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
   ~UniqueFile() { CloseKernelHandle(handle_); }
   HANDLE get() const noexcept { return handle_; }
   bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }

@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "core/errors.h"
+
+#ifdef __linux__
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 #include "core/page_lines.h"
 
 namespace marbelo {
@@ -132,7 +138,68 @@ TEST(CreateErrorMessage, NamesThePathInUtf8) {
             "Cannot create file \"\xD1\x81\xD0\xBF\xD0\xB8\xD1\x81\xD0\xBE\xD0\xBA.htm\". Denied");
 }
 
+std::vector<fs::path> FolderContents(const fs::path& folder) {
+  std::vector<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+TEST_F(PageFileTest, ASaveLeavesOnlyThePageAndKeepsTheFilesPermissions) {
+  const fs::path path = folder_ / "list.htm";
+  StdioPageFileStore store;
+  SavePageLines(Lines({"old"}), path, store);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  SavePageLines(Lines({"new"}), path, store);
+  EXPECT_EQ(ReadFile(path), "new\r\n");
+  EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"}) << "no temporary file is left";
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+#ifndef _WIN32
+TEST_F(PageFileTest, ThroughALinkTheLinkedFileIsReplacedAndTheLinkStays) {
+  const fs::path real = folder_ / "real.htm", link = folder_ / "link.htm";
+  StdioPageFileStore store;
+  SavePageLines(Lines({"old"}), real, store);
+  fs::create_symlink(real, link);
+  SavePageLines(Lines({"new"}), link, store);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(ReadFile(real), "new\r\n");
+}
+#endif
+
 #ifdef __linux__
+// The process may write no file larger than this for the test's length, as on a nearly full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(PageFileTest, AFailedWriteKeepsThePageThatWasThereAndLeavesNoTemporaryFile) {
+  const fs::path path = folder_ / "list.htm";
+  StdioPageFileStore store;
+  SavePageLines(Lines({"the earlier page"}), path, store);
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_THROW(SavePageLines(Lines({std::string(100000, 'x')}), path, store), EWriteError);
+  }
+  EXPECT_EQ(ReadFile(path), "the earlier page\r\n");
+  EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"});
+}
+
 TEST(SavePageLines, AFullDiskGivesTheWriteError) {
   // A small page fails only when the buffer is flushed at close, a large one in the write itself.
   for (std::size_t length : {std::size_t{10}, std::size_t{4} << 20}) {
