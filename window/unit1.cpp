@@ -184,6 +184,7 @@ void TForm1::CreateFields() {
     ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - excess);
   }
   editExt_.Attach(combo);
+  editExtCompletion_.Attach(combo);
 }
 
 void TForm1::LoadGlyphs() {
@@ -237,6 +238,8 @@ void TForm1::FormClose(TCloseAction& /*action*/) {
 }
 
 void TForm1::Show(int showCommand) {
+  // Whenever the window is first activated, even after a minimized start, the focus goes to EditEnd.
+  focusedControl_ = editEnd_.Window();
   CenterOnDesktop();
   switch (showCommand) {
     case SW_SHOWMAXIMIZED:
@@ -396,8 +399,12 @@ LRESULT TForm1::FieldColor(HDC dc) {
 }
 
 void TForm1::OnPanel1Command(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) != EN_CHANGE) return;
   const HWND source = reinterpret_cast<HWND>(lParam);
+  if (source == editExt_.Window() && HIWORD(wParam) == CBN_EDITCHANGE) {
+    editExtCompletion_.OnEditChange();
+    return;
+  }
+  if (HIWORD(wParam) != EN_CHANGE) return;
   for (EditField* field : {&editEnd_, &editBegin_, &editUrl_, &editZero_}) {
     if (field->Window() == source) {
       field->NotifyChanged();

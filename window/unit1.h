@@ -9,6 +9,7 @@
 #include "core/gauge_model.h"
 #include "core/page_lines.h"
 #include "core/text.h"
+#include "combo_autocomplete.h"
 #include "edit_field.h"
 #include "handles.h"
 #include "painted_controls.h"
@@ -152,6 +153,7 @@ class TForm1 : public MessageTarget {
   Glyph image3_;
   int pressedGlyph_ = 0;  // 1 or 3 while a glyph holds the mouse
   EditField editEnd_, editBegin_, editUrl_, editZero_, editExt_;
+  ComboAutoComplete editExtCompletion_;
   Spinner upDown1_, upDown2_;
   SaveDialog saveDialog1_;
   Win32PageFileStore fileStore_;

@@ -1,0 +1,22 @@
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+
+namespace marbelo::win {
+
+// Completes what the user types into an editable combo box with the first
+// list item that begins with it, the completed part selected, so typing
+// on replaces it. Deleting never completes.
+class ComboAutoComplete {
+ public:
+  void Attach(HWND combo) noexcept { combo_ = combo; }
+  // For the box's edit-change notification.
+  void OnEditChange();
+
+ private:
+  HWND combo_ = nullptr;
+  std::size_t previousLength_ = 0;
+};
+
+}  // namespace marbelo::win
