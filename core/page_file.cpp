@@ -59,7 +59,10 @@ std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target, u
   static std::atomic<unsigned> counter{0};
   const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   std::filesystem::path name = target.filename();
-  name += "." + std::to_string((stamp ^ (static_cast<unsigned long long>(++counter) << 40)) + attempt) + ".tmp";
+  std::string suffix(1, '.');
+  suffix += std::to_string((stamp ^ (static_cast<unsigned long long>(++counter) << 40)) + attempt);
+  suffix += ".tmp";
+  name += suffix;
   return target.parent_path() / name;
 }
 
