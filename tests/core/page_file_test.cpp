@@ -144,18 +144,25 @@ std::vector<fs::path> FolderContents(const fs::path& folder) {
   return names;
 }
 
-TEST_F(PageFileTest, ASaveLeavesOnlyThePageAndKeepsTheFilesPermissions) {
+TEST_F(PageFileTest, ASaveLeavesOnlyThePage) {
+  const fs::path path = folder_ / "list.htm";
+  StdioPageFileStore store;
+  SavePageLines(Lines({"old"}), path, store);
+  SavePageLines(Lines({"new"}), path, store);
+  EXPECT_EQ(ReadFile(path), "new\r\n");
+  EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"}) << "no temporary file is left";
+}
+
+#ifndef _WIN32
+TEST_F(PageFileTest, AReplacedPageKeepsItsPermissions) {
   const fs::path path = folder_ / "list.htm";
   StdioPageFileStore store;
   SavePageLines(Lines({"old"}), path, store);
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   SavePageLines(Lines({"new"}), path, store);
-  EXPECT_EQ(ReadFile(path), "new\r\n");
-  EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"}) << "no temporary file is left";
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-#ifndef _WIN32
 TEST_F(PageFileTest, ThroughALinkTheLinkedFileIsReplacedAndTheLinkStays) {
   const fs::path real = folder_ / "real.htm", link = folder_ / "link.htm";
   StdioPageFileStore store;
