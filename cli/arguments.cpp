@@ -1,0 +1,171 @@
+#include "arguments.h"
+
+#include <string_view>
+
+namespace marbelo::cli {
+namespace {
+
+enum class Option { Folder, First, Extension, Zeros, Width, Output, List, Crlf, Help, Version };
+
+struct OptionSpec {
+  std::string_view Name;
+  char Short;  // 0: none
+  Option Id;
+  bool TakesValue;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"folder", 0, Option::Folder, true},  {"first", 0, Option::First, true},  {"ext", 0, Option::Extension, true},
+    {"zeros", 0, Option::Zeros, true},    {"width", 0, Option::Width, true},  {"output", 'o', Option::Output, true},
+    {"list", 0, Option::List, false},     {"crlf", 0, Option::Crlf, false},   {"help", 'h', Option::Help, false},
+    {"version", 'V', Option::Version, false},
+};
+
+bool EqualsAscii(NativeStringView text, std::string_view ascii) {
+  if (text.size() != ascii.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != static_cast<NativeChar>(ascii[i])) return false;
+  }
+  return true;
+}
+
+bool IsAsciiLetter(NativeChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// "-5", "-$10" and "-x1F" are numbers (a negative last number needs no "--").
+bool IsOption(NativeStringView arg) {
+  if (arg.size() < 2 || arg[0] != '-') return false;
+  if (arg[1] == '-') return arg.size() > 2;
+  return IsAsciiLetter(arg[1]) && arg[1] != 'x' && arg[1] != 'X';
+}
+
+const OptionSpec* FindLong(NativeStringView name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (EqualsAscii(name, spec.Name)) return &spec;
+  }
+  return nullptr;
+}
+
+const OptionSpec* FindShort(NativeChar letter) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.Short != 0 && letter == static_cast<NativeChar>(spec.Short)) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Command ParseArguments(const std::vector<NativeString>& arguments) {
+  PageRequest request;
+  std::vector<NativeString> positionals;
+  bool optionsEnded = false;
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const NativeStringView arg = arguments[i];
+    if (!optionsEnded && EqualsAscii(arg, "--")) {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || !IsOption(arg)) {
+      positionals.emplace_back(arg);
+      continue;
+    }
+
+    const OptionSpec* spec = nullptr;
+    std::string shown;  // the option as the messages name it
+    std::optional<NativeString> value;
+    if (arg[1] == '-') {
+      const NativeStringView body = arg.substr(2);
+      const std::size_t equals = body.find(static_cast<NativeChar>('='));
+      shown = "--" + MessageText(body.substr(0, equals));
+      spec = FindLong(body.substr(0, equals));
+      if (spec == nullptr) return UsageError{"unknown option '" + shown + "'"};
+      if (equals != NativeStringView::npos) {
+        if (!spec->TakesValue) return UsageError{"option '" + shown + "' takes no value"};
+        value = NativeString(body.substr(equals + 1));
+      }
+    } else {
+      shown = MessageText(arg.substr(0, 2));
+      spec = FindShort(arg[1]);
+      if (spec == nullptr || (!spec->TakesValue && arg.size() > 2)) {
+        return UsageError{"unknown option '" + MessageText(arg) + "'"};
+      }
+      if (arg.size() > 2) value = NativeString(arg.substr(2));  // -oFILE
+    }
+    if (spec->TakesValue && !value) {
+      if (i + 1 == arguments.size()) return UsageError{"option '" + shown + "' needs a value"};
+      value = arguments[++i];
+    }
+
+    switch (spec->Id) {
+      case Option::Folder: request.Folder = *value; break;
+      case Option::First: request.First = *value; break;
+      case Option::Extension: request.Extension = *value; break;
+      case Option::Zeros:
+        request.PadIsNumber = false;
+        request.Pad = *value;
+        break;
+      case Option::Width:
+        request.PadIsNumber = true;
+        request.Pad = *value;
+        break;
+      case Option::Output:
+        if (value->empty()) return UsageError{"option '" + shown + "' needs a file name"};
+        if (EqualsAscii(*value, "-")) {
+          request.Output.reset();
+        } else {
+          request.Output = std::filesystem::path(*value);
+        }
+        break;
+      case Option::List: request.List = true; break;
+      case Option::Crlf: request.Crlf = true; break;
+      case Option::Help: return ShowHelp{};
+      case Option::Version: return ShowVersion{};
+    }
+  }
+
+  switch (positionals.size()) {
+    case 0: return UsageError{"missing the last number"};
+    case 1: request.Last = positionals[0]; break;
+    case 2:
+      request.Address = positionals[0];
+      request.Last = positionals[1];
+      break;
+    default: return UsageError{"too many arguments, from '" + MessageText(positionals[2]) + "' on"};
+  }
+  if (request.Crlf && !request.List) return UsageError{"option '--crlf' needs '--list'"};
+  return request;
+}
+
+std::string UsageText() {
+  return R"(Usage: marbelo-page [OPTION]... ADDRESS LAST
+  or:  marbelo-page [OPTION]... LAST
+Writes the Marbelo page: one link for every number from the first to LAST,
+each pointing at folder + number + extension.
+
+ADDRESS is the copied address of one file of the series, such as
+http://example.com/pics/017.jpg: it gives the folder (http://example.com/pics/),
+the first number (017) and the extension (.jpg). Without ADDRESS the folder
+and the extension are empty and the first number is 0.
+
+  --folder TEXT       the folder, put before every number
+  --first TEXT        the first number
+  --ext TEXT          the extension, put after every number
+  --zeros TEXT        the zeros pattern: its length is the least number of
+                      digits of a number (default "#", that is 1)
+  --width N           the least number of digits, as a number
+  -o, --output FILE   write to FILE instead of standard output ("-"); a page
+                      file whose path holds no "." gets ".htm"
+  --list              write the plain addresses instead, one a line, for
+                      download tools that read a list (wget -i, aria2c -i)
+  --crlf              end the lines of the list with CR LF instead of LF
+  -h, --help          show this help and exit
+  -V, --version       show the version and exit
+
+Numbers are decimal or hexadecimal ($1F, 0x1F); a negative one is written as
+it is (-5). "--" ends the options.
+
+Exit status: 0 done, 1 a failure, 2 wrong usage.
+)";
+}
+
+}  // namespace marbelo::cli

@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "native_text.h"
+
+namespace marbelo::cli {
+
+// What one run of marbelo-page is to write, as the command line gives it.
+struct PageRequest {
+  std::optional<NativeString> Address;  // a copied address of one file of the series
+  NativeString Last;
+  std::optional<NativeString> Folder, First, Extension;  // each overrides its part of Address
+
+  // The pad width, as a zeros pattern (only its length counts) or as a
+  // number; the option given later wins.
+  bool PadIsNumber = false;
+  NativeString Pad = FromAscii("#");
+
+  std::optional<std::filesystem::path> Output;  // nothing: standard output
+  bool List = false;
+  bool Crlf = false;
+
+  friend bool operator==(const PageRequest&, const PageRequest&) = default;
+};
+
+struct ShowHelp {
+  friend bool operator==(ShowHelp, ShowHelp) = default;
+};
+struct ShowVersion {
+  friend bool operator==(ShowVersion, ShowVersion) = default;
+};
+struct UsageError {
+  std::string Problem;  // UTF-8
+
+  friend bool operator==(const UsageError&, const UsageError&) = default;
+};
+
+using Command = std::variant<PageRequest, ShowHelp, ShowVersion, UsageError>;
+
+// The arguments after the program's name. Options may come anywhere; "--"
+// ends them. An argument such as "-5" or "-$10" is a number, not an option.
+// --help and --version act as soon as they are met.
+Command ParseArguments(const std::vector<NativeString>& arguments);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace marbelo::cli

@@ -1,0 +1,25 @@
+// marbelo-page: the window's page command from the command line.
+#include <exception>
+#include <string>
+
+#include "process_io.h"
+#include "run.h"
+
+#ifdef _WIN32
+#include "window/win_page_file_store.h"
+#endif
+
+int main(int argc, char** argv) {
+  marbelo::cli::ProcessStreams streams;
+  try {
+#ifdef _WIN32
+    marbelo::win::Win32PageFileStore store;  // the window's own file services and messages
+#else
+    marbelo::StdioPageFileStore store;
+#endif
+    return marbelo::cli::RunMarbeloPage(marbelo::cli::CommandLineArguments(argc, argv), streams, store);
+  } catch (const std::exception& failure) {
+    streams.WriteErr(std::string("marbelo-page: ") + failure.what() + "\n");
+    return marbelo::cli::kFailure;
+  }
+}
