@@ -1,0 +1,157 @@
+#include "cli/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/page_texts.h"
+#include "core/errors.h"
+#include "test_text.h"
+
+namespace marbelo::test {
+namespace {
+
+using cli::Command;
+using cli::PageRequest;
+using cli::UsageError;
+
+Command Parse(const std::vector<std::string>& utf8) { return cli::ParseArguments(NativeArguments(utf8)); }
+
+PageRequest Request(std::optional<std::string> address, std::string last) {
+  PageRequest request;
+  if (address) request.Address = Native(*address);
+  request.Last = Native(last);
+  return request;
+}
+
+template <typename Change>
+PageRequest With(PageRequest request, Change change) {
+  change(request);
+  return request;
+}
+
+struct ParseCase {
+  std::vector<std::string> arguments;
+  Command expected;
+};
+
+TEST(ParseArguments, CommandLinesThatAreRight) {
+  const ParseCase cases[] = {
+      {{"http://h/p/017.jpg", "95"}, Request("http://h/p/017.jpg", "95")},
+      {{"95"}, Request(std::nullopt, "95")},
+      {{"--folder", "f/", "--first=3", "--ext", ".gif", "9"},
+       With(Request(std::nullopt, "9"),
+            [](PageRequest& r) { r.Folder = Native("f/"), r.First = Native("3"), r.Extension = Native(".gif"); })},
+      // Options after the numbers, and the same option twice: the later one counts.
+      {{"9", "--list", "--crlf", "--ext", ".a", "--ext=.b"},
+       With(Request(std::nullopt, "9"), [](PageRequest& r) { r.List = r.Crlf = true, r.Extension = Native(".b"); })},
+      {{"--zeros", "000", "--width", "5", "9"},
+       With(Request(std::nullopt, "9"), [](PageRequest& r) { r.PadIsNumber = true, r.Pad = Native("5"); })},
+      {{"--width", "5", "--zeros", "00", "9"},
+       With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Pad = Native("00"); })},
+      {{"-o", "out", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Output = Native("out"); })},
+      {{"-oout", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Output = Native("out"); })},
+      {{"--output=out", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Output = Native("out"); })},
+      {{"-o", "out", "-o", "-", "9"}, Request(std::nullopt, "9")},
+      // Negative and hexadecimal numbers are no options; "--" ends the options.
+      {{"http://h/1.jpg", "-1"}, Request("http://h/1.jpg", "-1")},
+      {{"-$10"}, Request(std::nullopt, "-$10")},
+      {{"-x1F"}, Request(std::nullopt, "-x1F")},
+      {{"--", "--list", "-o"}, Request("--list", "-o")},
+      {{"-", "9"}, Request("-", "9")},
+      // A value is the next argument, whatever it looks like.
+      {{"--first", "-3", "--folder", "--list", "9"},
+       With(Request(std::nullopt, "9"), [](PageRequest& r) { r.First = Native("-3"), r.Folder = Native("--list"); })},
+      {{"--folder=", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Folder = Native(""); })},
+      {{"--help", "--bogus"}, cli::ShowHelp{}},
+      {{"1", "-h"}, cli::ShowHelp{}},
+      {{"-V"}, cli::ShowVersion{}},
+      {{"--version", "1", "2", "3"}, cli::ShowVersion{}},
+  };
+  for (const ParseCase& c : cases) {
+    EXPECT_EQ(Parse(c.arguments), c.expected) << testing::PrintToString(c.arguments);
+  }
+}
+
+TEST(ParseArguments, WrongUsageSaysWhatIsWrong) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "missing the last number"},
+      {{"--list", "--folder", "f"}, "missing the last number"},
+      {{"a", "b", "c", "d"}, "too many arguments, from 'c' on"},
+      {{"--bogus", "1"}, "unknown option '--bogus'"},
+      {{"--bogus=1", "1"}, "unknown option '--bogus'"},
+      {{"--Folder", "f", "1"}, "unknown option '--Folder'"},
+      {{"-q", "1"}, "unknown option '-q'"},
+      {{"-hx"}, "unknown option '-hx'"},
+      {{"--list=yes", "1"}, "option '--list' takes no value"},
+      {{"1", "--folder"}, "option '--folder' needs a value"},
+      {{"1", "-o"}, "option '-o' needs a value"},
+      {{"-o", "", "1"}, "option '-o' needs a file name"},
+      {{"--output=", "1"}, "option '--output' needs a file name"},
+      {{"--crlf", "1"}, "option '--crlf' needs '--list'"},
+      {{"--bogus", "--help"}, "unknown option '--bogus'"},
+  };
+  for (const auto& [arguments, problem] : cases) {
+    EXPECT_EQ(Parse(arguments), Command(UsageError{problem})) << testing::PrintToString(arguments);
+  }
+}
+
+cli::PageTexts Resolve(const std::vector<std::string>& arguments) {
+  return cli::ResolvePageTexts(std::get<PageRequest>(Parse(arguments)));
+}
+
+TEST(ResolvePageTexts, AddressOptionsAndTheWindowsStartingValues) {
+  const std::pair<std::vector<std::string>, cli::PageTexts> cases[] = {
+      {{"http://h/pics/017.jpg", "95"}, {"http://h/pics/", "017", "95", "#", ".jpg"}},
+      {{"http://h/pics/.jpg", "95"}, {"http://h/pics/", "", "95", "#", ".jpg"}},
+      {{"see http://h/a.b/img.017.jpg?s=1.5 ", "9"}, {"see http://h/a.b/", "img", "9", "#", ".017.jpg?s=1.5 "}},
+      {{"http:017.jpg", "9"}, {"", "http:017", "9", "#", ".jpg"}},
+      {{" 7"}, {"", "0", " 7", "#", ""}},
+      {{"--folder", "f/", "--first", "2", "--ext", ".x", "http://h/pics/017.jpg", "9"}, {"f/", "2", "9", "#", ".x"}},
+      {{"--folder=", "--ext=", "http://h/pics/017.jpg", "9"}, {"", "017", "9", "#", ""}},
+      {{"--zeros", "   ", "9"}, {"", "0", "9", "   ", ""}},
+      {{"--width", "3", "9"}, {"", "0", "9", "000", ""}},
+      {{"--width", " $A", "9"}, {"", "0", "9", "0000000000", ""}},
+      {{"--width", "0", "9"}, {"", "0", "9", "", ""}},
+  };
+  for (const auto& [arguments, texts] : cases) {
+    EXPECT_EQ(Resolve(arguments), texts) << testing::PrintToString(arguments);
+  }
+}
+
+TEST(ResolvePageTexts, AddressThatDoesNotSplitAndWidthBelowZero) {
+  const std::string cannot = "' does not split into folder, number and extension: ";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"https://h/p/017.jpg", "9"}, "the address 'https://h/p/017.jpg" + cannot + "it holds no \"http:\""},
+      {{"HTTP://h/p/017.jpg", "9"}, "the address 'HTTP://h/p/017.jpg" + cannot + "it holds no \"http:\""},
+      {{"http://h/p/017", "9"}, "the address 'http://h/p/017" + cannot + "it has no \".\" after its last \"/\""},
+      {{"http://h/a.b/", "9"}, "the address 'http://h/a.b/" + cannot + "it has no \".\" after its last \"/\""},
+      {{"/http:017.jpg", "9"}, "the address '/http:017.jpg" + cannot + "its only \"/\" is its first character"},
+      {{"--width", "-1", "9"}, "the width '-1' is below 0"},
+      {{"--width", "3 ", "9"}, "'3 ' is not a valid integer value"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    try {
+      Resolve(arguments);
+      ADD_FAILURE() << "no error for " << testing::PrintToString(arguments);
+    } catch (const Error& error) {
+      EXPECT_EQ(error.Message(), message);
+    }
+  }
+}
+
+#ifdef _WIN32
+// The wide command line, converted as the window converts its fields.
+TEST(ResolvePageTexts, WideArgumentsBecomeTheWindowsCodePage) {
+  const std::string host = "\xD1\x85\xD0\xBE\xD1\x81\xD1\x82", sun = "\xE6\x97\xA5";  // хост, 日
+  const Text host1251 = "\xF5\xEE\xF1\xF2";
+  EXPECT_EQ(Resolve({"http://" + host + "/" + sun + "/0" + sun + "1.jpg" + sun, "1" + sun}),
+            (cli::PageTexts{"http://" + host1251 + "/&#26085;/", "0?1", "1?", "#", ".jpg&#26085;"}));
+  EXPECT_EQ(Resolve({"--zeros", sun + sun, "--folder", sun, "--ext", host, "9"}),
+            (cli::PageTexts{"&#26085;", "0", "9", "??", host1251}));
+}
+#endif
+
+}  // namespace
+}  // namespace marbelo::test

@@ -1,0 +1,182 @@
+#include "child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "core/code_page.h"
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
+namespace marbelo::test {
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+namespace {
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const noexcept { ::CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+UniqueHandle InheritableFile(const fs::path& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{};
+  inherit.nLength = sizeof inherit;
+  inherit.bInheritHandle = TRUE;
+  const HANDLE handle = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// The quoting CommandLineToArgvW undoes: backslashes are doubled only before a quote.
+std::wstring Quoted(const std::wstring& argument) {
+  std::wstring out = L"\"";
+  for (std::size_t i = 0;; ++i) {
+    std::size_t backslashes = 0;
+    while (i < argument.size() && argument[i] == L'\\') ++i, ++backslashes;
+    if (i == argument.size()) {
+      out.append(backslashes * 2, L'\\');
+      break;
+    }
+    if (argument[i] == L'"') {
+      out.append(backslashes * 2 + 1, L'\\');
+    } else {
+      out.append(backslashes, L'\\');
+    }
+    out += argument[i];
+  }
+  return out + L"\"";
+}
+
+std::wstring Wide(const std::string& utf8) {
+  const std::u16string wide = Utf8ToUtf16(utf8);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+}  // namespace
+
+ChildOutcome RunChild(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder) {
+  std::wstring exe = fs::path(program).make_preferred().wstring();
+  if (exe.size() > 1 && exe[0] == L'\\') exe = L"Z:" + exe;  // a Linux path, seen from Wine
+  std::wstring command = Quoted(exe);
+  for (const std::string& argument : arguments) command += L" " + Quoted(Wide(argument));
+
+  const fs::path outPath = folder / "child-out", errPath = folder / "child-err";
+  ChildOutcome outcome;
+  {
+    const UniqueHandle in = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const UniqueHandle out = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    const UniqueHandle err = InheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    if (!in || !out || !err) {
+      ADD_FAILURE() << "cannot open the child's streams: error " << ::GetLastError();
+      return outcome;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in.get();
+    startup.hStdOutput = out.get();
+    startup.hStdError = err.get();
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+      ADD_FAILURE() << "cannot start " << program << ": error " << ::GetLastError();
+      return outcome;
+    }
+    const UniqueHandle process(info.hProcess), thread(info.hThread);
+    if (::WaitForSingleObject(info.hProcess, 120000) != WAIT_OBJECT_0) {
+      ::TerminateProcess(info.hProcess, 99);
+      ADD_FAILURE() << program << " did not end within 120 s";
+      return outcome;
+    }
+    DWORD code = 0;
+    ::GetExitCodeProcess(info.hProcess, &code);
+    outcome.ExitCode = static_cast<int>(code);
+  }
+  outcome.Out = ReadFile(outPath);
+  outcome.Err = ReadFile(errPath);
+  return outcome;
+}
+
+#else
+
+ChildOutcome RunChild(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder) {
+  const fs::path outPath = folder / "child-out", errPath = folder / "child-err";
+  std::vector<char*> argv;
+  std::string name = program.string();
+  argv.push_back(name.data());
+  std::vector<std::string> copies(arguments);
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, name.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ChildOutcome outcome;
+  if (started != 0) {
+    ADD_FAILURE() << "cannot start " << program << ": error " << started;
+    return outcome;
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << program << " did not end within 120 s";
+    return outcome;
+  }
+  if (ended == pid && WIFEXITED(status)) outcome.ExitCode = WEXITSTATUS(status);
+  outcome.Out = ReadFile(outPath);
+  outcome.Err = ReadFile(errPath);
+  return outcome;
+}
+
+#endif
+
+ScratchFolder::ScratchFolder() {
+  static std::atomic<int> counter{0};
+#ifdef _WIN32
+  const auto process = ::GetCurrentProcessId();
+#else
+  const auto process = ::getpid();
+#endif
+  path_ = fs::temp_directory_path() /
+          ("marbelo-cli-test-" + std::to_string(process) + "-" + std::to_string(counter.fetch_add(1)));
+  fs::remove_all(path_);
+  fs::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;  // a leftover folder in the temporary folder harms no later run
+  fs::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace marbelo::test
