@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""marbelo-page run as users run it: wrong usage, every failure message and
+exit code, files and standard output, a terminal, and real download tools
+(wget) fetching a numbered series from a local HTTP server on 127.0.0.1.
+
+    end_to_end.py PATH-TO-marbelo-page
+"""
+import os
+import pathlib
+import pty
+import re
+import resource
+import selectors
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = ""
+VERSION_HEADER = pathlib.Path(__file__).resolve().parents[2] / "resources" / "version.h"
+TRY_HELP = b"Try 'marbelo-page --help' for more information.\n"
+
+
+def run(args, **options):
+    options.setdefault("stdout", subprocess.PIPE)
+    options.setdefault("stderr", subprocess.PIPE)
+    return subprocess.run([PROGRAM, *args], timeout=120, **options)
+
+
+def page(folder, numbers, extension):
+    """The page the window writes for these number texts."""
+    lines = [b"<html><title>:: Dazo MARBELO ::</title>", b"<body><p>"]
+    for number in numbers:
+        lines.append(b'<a href="' + folder + number + extension + b'">' + number + extension + b"</a><br>")
+    lines += [b"</p></html>", b"</body>"]
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+class Scratch(unittest.TestCase):
+    def setUp(self):
+        self.dir = pathlib.Path(tempfile.mkdtemp(prefix="marbelo-page-e2e-"))
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+
+class Usage(Scratch):
+    def test_wrong_usage_exits_2_and_says_why(self):
+        cases = [
+            ([], "missing the last number"),
+            (["--bogus", "1"], "unknown option '--bogus'"),
+            (["1", "--folder"], "option '--folder' needs a value"),
+            (["--crlf", "1"], "option '--crlf' needs '--list'"),
+            (["a", "b", "c"], "too many arguments, from 'c' on"),
+        ]
+        for args, problem in cases:
+            with self.subTest(args=args):
+                done = run(["-o", str(self.dir / "page")] + args)
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stderr, b"marbelo-page: " + problem.encode() + b"\n" + TRY_HELP)
+                self.assertEqual(done.stdout, b"")
+                self.assertEqual(list(self.dir.iterdir()), [])
+
+    def test_help_and_version(self):
+        version = re.search(r'MARBELO_VERSION_TEXT "([^"]+)"', VERSION_HEADER.read_text()).group(1)
+        self.assertEqual(version, "1.0.0.3")
+        for args, expected in [(["--help"], None), (["-h", "x"], None),
+                               (["--version"], f"marbelo-page {version}\n"), (["-V"], f"marbelo-page {version}\n")]:
+            with self.subTest(args=args):
+                done = run(args)
+                self.assertEqual(done.returncode, 0)
+                self.assertEqual(done.stderr, b"")
+                if expected is None:
+                    self.assertTrue(done.stdout.startswith(b"Usage: marbelo-page "), done.stdout)
+                    for option in [b"--folder", b"--first", b"--ext", b"--zeros", b"--width", b"-o", b"--list",
+                                   b"--crlf", b"--version"]:
+                        self.assertIn(option, done.stdout)
+                else:
+                    self.assertEqual(done.stdout, expected.encode())
+
+
+class Failures(Scratch):
+    def check(self, args, message, **options):
+        done = run(args, **options)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertEqual(done.stderr, b"marbelo-page: " + message + b"\n")
+        if options.get("stdout", subprocess.PIPE) == subprocess.PIPE:
+            self.assertEqual(done.stdout, b"")
+
+    def test_each_message_exits_1_and_writes_nothing(self):
+        missing = self.dir / "missing"
+        cases = [
+            (["http://h/p/1.jpg", "abc"], b"'abc' is not a valid integer value"),
+            (["http://h/p/1.jpg", ""], b"'' is not a valid integer value"),
+            (["http://h/p/1.jpg", "5 "], b"'5 ' is not a valid integer value"),
+            (["--first", "\t1", "5"], b"'\t1' is not a valid integer value"),
+            (["--first", "x", "y"], b"'y' is not a valid integer value"),
+            (["http://h/p/x.jpg", "5"], b"'x' is not a valid integer value"),
+            (["http://h/p/1.jpg", "-1"], b"Value must be between 1 and 2147483647"),
+            (["https://h/p/1.jpg", "5"], b"the address 'https://h/p/1.jpg' does not split into folder, number "
+                                         b"and extension: it holds no \"http:\""),
+            (["--width", "-2", "5"], b"the width '-2' is below 0"),
+            (["--width", "two", "5"], b"'two' is not a valid integer value"),
+            (["-o", str(missing / "page"), "5"],
+             b'Cannot create file "' + bytes(missing / "page.htm") + b'". No such file or directory'),
+            (["--list", "-o", str(missing / "urls"), "5"],
+             b'Cannot create file "' + bytes(missing / "urls") + b'". No such file or directory'),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.check(args if "-o" in args else ["-o", str(self.dir / "page")] + args, message)
+                self.assertEqual(list(self.dir.iterdir()), [])
+
+    def test_stream_write_error(self):
+        with open("/dev/full", "wb") as full:
+            for args in [["3"], ["--list", "3"]]:
+                with self.subTest(args=args):
+                    self.check(args, b"Stream write error", stdout=full)
+        self.check(["--list", "-o", "/dev/full", "3"], b"Stream write error")
+
+    def test_out_of_memory(self):
+        def small_address_space():
+            limit = 256 << 20
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+        links = ["--width", "8", "--folder", "http://example.com/pics/", "--ext", ".jpg", "--first", "1", "10000000"]
+        for args in [links, ["--list"] + links]:
+            with self.subTest(args=args):
+                done = run(args, preexec_fn=small_address_space)
+                if b"Sanitizer" in done.stderr:
+                    self.skipTest("a sanitizer's shadow memory does not fit in a small address space")
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, b"", b"marbelo-page: Out of memory\n"))
+
+
+class Output(Scratch):
+    def test_page_files_follow_the_windows_file_name_rule(self):
+        (self.dir / "my.dir").mkdir()
+        expected = page(b"pics/", [b"08", b"09", b"10"], b".jpg")
+        for chosen, written in [("page", "page.htm"), ("page.html", "page.html"), ("my.dir/list", "my.dir/list")]:
+            with self.subTest(chosen=chosen):
+                done = run(["--folder", "pics/", "--ext", ".jpg", "--width", "2", "--first", "8", "10",
+                            "-o", str(self.dir / chosen)])
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"", b""))
+                self.assertEqual((self.dir / written).read_bytes(), expected)
+
+    def test_list_file_keeps_its_name_and_an_old_file_is_replaced_whole(self):
+        target = self.dir / "urls"
+        target.write_bytes(b"x" * 1000)
+        done = run(["--list", "--crlf", "-o", str(target), "http://h/p/7.png", "9"])
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"", b""))
+        self.assertEqual(target.read_bytes(), b"http://h/p/7.png\r\nhttp://h/p/8.png\r\nhttp://h/p/9.png\r\n")
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["urls"])
+
+    def test_arguments_are_taken_as_bytes(self):
+        folder, extension = b"\xe0\xe1 \"&</", ".\xd0\xb6".encode("latin-1")
+        done = run([b"--folder", folder, b"--ext", extension, b"1"])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(done.stdout, page(folder, [b"0", b"1"], extension))
+
+
+class Terminal(unittest.TestCase):
+    def run_on_terminal(self, args):
+        """Standard error on a terminal; gives the run and what reached the terminal."""
+        master, slave = pty.openpty()
+        try:
+            child = subprocess.Popen([PROGRAM, *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
+        finally:
+            os.close(slave)
+        shown = b""
+        try:
+            out, _ = child.communicate(timeout=60)
+            deadline = time.monotonic() + 10
+            with selectors.DefaultSelector() as selector:
+                selector.register(master, selectors.EVENT_READ)
+                while time.monotonic() < deadline and selector.select(deadline - time.monotonic()):
+                    try:
+                        chunk = os.read(master, 4096)
+                    except OSError:  # the terminal's other end is closed: all is read
+                        break
+                    if not chunk:
+                        break
+                    shown += chunk
+        finally:
+            os.close(master)
+        return child.returncode, out, shown
+
+    def test_a_quick_build_leaves_the_terminal_untouched(self):
+        code, out, shown = self.run_on_terminal(["--folder", "p/", "12"])
+        self.assertEqual(code, 0)
+        self.assertEqual(out, page(b"p/", [str(n).encode() for n in range(13)], b""))
+        self.assertEqual(shown, b"")
+
+    def test_a_failure_is_reported_on_the_terminal(self):
+        code, out, shown = self.run_on_terminal(["x"])
+        self.assertEqual((code, out), (1, b""))
+        self.assertEqual(shown.replace(b"\r\n", b"\n"), b"marbelo-page: 'x' is not a valid integer value\n")
+
+
+class Downloads(unittest.TestCase):
+    """A series pics/001.jpg to pics/012.jpg on a local server, fetched with wget."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.root = pathlib.Path(tempfile.mkdtemp(prefix="marbelo-page-series-"))
+        (cls.root / "pics").mkdir()
+        cls.series = {f"{n:03}.jpg": f"picture {n}\n".encode() * n for n in range(1, 13)}
+        for name, content in cls.series.items():
+            (cls.root / "pics" / name).write_bytes(content)
+        cls.server = subprocess.Popen(
+            [sys.executable, "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", str(cls.root)],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            cls.base = f"http://127.0.0.1:{cls.server_port()}/"
+        except Exception:
+            cls.stop_server()
+            raise
+
+    @classmethod
+    def server_port(cls):
+        """The port the server chose, from its first line, waited for with a deadline."""
+        deadline = time.monotonic() + 30
+        with selectors.DefaultSelector() as selector:
+            selector.register(cls.server.stdout, selectors.EVENT_READ)
+            while time.monotonic() < deadline:
+                if selector.select(deadline - time.monotonic()):
+                    line = cls.server.stdout.readline()
+                    found = re.search(rb"port (\d+)", line)
+                    if found:
+                        return int(found.group(1))
+                    if not line:
+                        break
+        raise RuntimeError("the HTTP server did not say its port")
+
+    @classmethod
+    def stop_server(cls):
+        cls.server.terminate()
+        cls.server.wait(timeout=30)
+        cls.server.stdout.close()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.stop_server()
+        shutil.rmtree(cls.root, True)
+
+    def setUp(self):
+        self.dir = pathlib.Path(tempfile.mkdtemp(prefix="marbelo-page-fetch-"))
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.out = self.dir / "fetched"
+
+    def wget(self, *args, **options):
+        # A fresh connection for every file: now and then the test server
+        # answered a kept-alive connection with nothing at all.
+        env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
+        return subprocess.run(["wget", "-nv", "--no-proxy", "--no-hsts", "--no-http-keep-alive", "--tries=1", "--timeout=20", "-nd",
+                               "-P", str(self.out), *args], env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=120, **options)
+
+    def assertFetched(self, first, last):
+        names = [f"{n:03}.jpg" for n in range(first, last + 1)]
+        self.assertEqual(sorted(p.name for p in self.out.iterdir()), names)
+        for name in names:
+            self.assertEqual((self.out / name).read_bytes(), self.series[name], name)
+
+    def test_list_piped_into_wget(self):
+        with subprocess.Popen([PROGRAM, "--list", "--width", "3", self.base + "pics/004.jpg", "12"],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE) as listing:
+            fetched = self.wget("-i", "-", stdin=listing.stdout)
+            listing.stdout.close()
+            self.assertEqual(listing.wait(timeout=60), 0, listing.stderr.read())
+        self.assertEqual(fetched.returncode, 0, fetched.stderr)
+        self.assertFetched(4, 12)
+
+    def test_list_file_with_crlf_read_by_wget(self):
+        urls = self.dir / "urls"
+        done = run(["--list", "--crlf", "--zeros", "000", "-o", str(urls), self.base + "pics/010.jpg", "12"])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        fetched = self.wget("-i", str(urls))
+        self.assertEqual(fetched.returncode, 0, fetched.stderr)
+        self.assertFetched(10, 12)
+
+    def test_page_read_by_wget_as_html(self):
+        done = run(["--folder", "pics/", "--first", "1", "--zeros", "000", "--ext", ".jpg", "12",
+                    "-o", str(self.dir / "page")])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        fetched = self.wget("--force-html", "-i", str(self.dir / "page.htm"), "--base=" + self.base)
+        self.assertEqual(fetched.returncode, 0, fetched.stderr)
+        self.assertFetched(1, 12)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=1)
