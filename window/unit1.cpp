@@ -74,9 +74,6 @@ void TForm1::ApplyLayout() {
   form_.reset(CreateSurfaceWindow(kFormClass, WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,
                                   WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                                   application_.Title().c_str(), formBounds, nullptr, *this));
-  if (HMENU menu = ::GetSystemMenu(form_.get(), FALSE)) {
-    for (UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) ::DeleteMenu(menu, command, MF_BYCOMMAND);
-  }
   ::SendMessageW(form_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(formFont_.get()), FALSE);
 
   bevel1_ = layout::kBevel1.Rect();
@@ -306,6 +303,19 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_COMMAND:
       return 0;  // Enter and Esc from the dialog keys do nothing here
+    case WM_INITMENUPOPUP:
+      // The task-bar entry's menu offers restore, minimize and close only. Move
+      // is taken out just while the menu shows: without it the system would
+      // not let the strip drag the window.
+      if (HIWORD(lParam)) {
+        for (UINT command : {SC_MOVE, SC_SIZE, SC_MAXIMIZE}) {
+          ::DeleteMenu(reinterpret_cast<HMENU>(wParam), command, MF_BYCOMMAND);
+        }
+      }
+      return 0;
+    case WM_UNINITMENUPOPUP:
+      if (reinterpret_cast<HMENU>(wParam) == ::GetSystemMenu(form_.get(), FALSE)) ::GetSystemMenu(form_.get(), TRUE);
+      return 0;
     default:
       return ::DefWindowProcW(window, message, wParam, lParam);
   }

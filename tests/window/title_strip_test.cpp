@@ -133,6 +133,25 @@ TEST_F(TitleStripTest, OnlyTheFreePartsOfTheStripAnswerAsACaption) {
   }
 }
 
+TEST_F(TitleStripTest, TheWindowMenuHidesMoveOnlyWhileItShows) {
+  ShowForm();
+  // The system refuses to drag a window whose menu has no Move, so it stays
+  // in the menu except while the task-bar entry's menu is open.
+  const HWND form = form_->Handle();
+  auto hasMove = [&] { return ::GetMenuState(::GetSystemMenu(form, FALSE), SC_MOVE, MF_BYCOMMAND) != UINT(-1); };
+  EXPECT_TRUE(hasMove());
+  const HMENU menu = ::GetSystemMenu(form, FALSE);
+  ::SendMessageW(form, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+  for (UINT command : {SC_MOVE, SC_SIZE, SC_MAXIMIZE}) {
+    EXPECT_EQ(::GetMenuState(menu, command, MF_BYCOMMAND), UINT(-1)) << command;
+  }
+  for (UINT command : {SC_RESTORE, SC_MINIMIZE, SC_CLOSE}) {
+    EXPECT_NE(::GetMenuState(menu, command, MF_BYCOMMAND), UINT(-1)) << command;
+  }
+  ::SendMessageW(form, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+  EXPECT_TRUE(hasMove());
+}
+
 TEST_F(TitleStripTest, DoubleClickOnTheStripDoesNotMaximize) {
   ShowForm();
   RECT before, after;
