@@ -21,6 +21,9 @@ class Spinner {
 
   void SetPosition(std::int16_t position);
   std::int16_t Position();
+  // The position last set or read, without asking the control (which may have
+  // clamped it to 0..100).
+  std::int16_t Remembered() const noexcept { return remembered_; }
 
   // The control's scroll notification: its new position after a user step.
   void NotifyScrolled(std::int16_t reported);

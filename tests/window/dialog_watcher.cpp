@@ -50,6 +50,24 @@ BOOL CALLBACK FindIcon(HWND child, LPARAM param) {
   return TRUE;
 }
 
+BOOL CALLBACK FindVisibleForm(HWND window, LPARAM param) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  if (process == ::GetCurrentProcessId() && std::wstring(className) == L"TForm1" && ::IsWindowVisible(window)) {
+    *reinterpret_cast<bool*>(param) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool AnyFormVisible() {
+  bool visible = false;
+  ::EnumWindows(FindVisibleForm, reinterpret_cast<LPARAM>(&visible));
+  return visible;
+}
+
 void Click(HWND dialog, int id) {
   if (HWND button = ::GetDlgItem(dialog, id)) {
     ::PostMessageW(button, BM_CLICK, 0, 0);
@@ -106,6 +124,7 @@ void DialogWatcher::Watch() {
 
 void DialogWatcher::Answer(HWND dialog) {
   SeenDialog seen;
+  seen.formVisible = AnyFormVisible();
   seen.caption = WindowText(dialog);
   if (HWND name = FileNameControl(dialog)) {
     // Give the dialog a moment to fill in its controls.

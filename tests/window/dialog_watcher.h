@@ -18,6 +18,9 @@ struct SeenDialog {
   std::wstring offeredName;  // the name a save dialog offered
   bool errorIcon = false;
   bool informationIcon = false;
+  // Whether a main window (class TForm1) of this process was visible at the
+  // moment the dialog was seen.
+  bool formVisible = false;
 };
 
 // Answers the program's modal dialogs from a second thread, as a user would:
