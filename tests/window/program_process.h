@@ -12,11 +12,16 @@ namespace marbelo::test {
 // leaves it running.
 class ProgramProcess {
  public:
-  ProgramProcess() {
+  // `showCommand`, when given, is the start request for the first show (STARTUPINFO's wShowWindow).
+  explicit ProgramProcess(int showCommand = -1) {
     std::wstring exe = std::filesystem::path(MARBELO_EXE).make_preferred().wstring();
     if (exe.size() > 1 && exe[0] == L'\\') exe = L"Z:" + exe;  // a Linux path, seen from Wine
     std::wstring command = L"\"" + exe + L"\"";
     STARTUPINFOW startup{sizeof startup};
+    if (showCommand >= 0) {
+      startup.dwFlags = STARTF_USESHOWWINDOW;
+      startup.wShowWindow = static_cast<WORD>(showCommand);
+    }
     if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &info_)) {
       ADD_FAILURE() << "cannot start " << MARBELO_EXE << ": error " << ::GetLastError();

@@ -174,5 +174,32 @@ TEST(Program, EndsWithExitCodeZeroOnACloseMessageAndOnTheTaskBarClose) {
   }
 }
 
+TEST(Program, HonoursAMinimizedOrMaximizedStartRequestAndCentresWhenRestored) {
+  EmptyClipboardNow();
+  {
+    ProgramProcess program(SW_SHOWMINNOACTIVE);
+    const HWND window = program.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(::IsIconic(window));
+    ::PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    for (int i = 0; i < 250 && ::IsIconic(window); ++i) ::Sleep(20);
+    RECT place;
+    ::GetWindowRect(window, &place);
+    const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    EXPECT_EQ(place.left, std::max(0, (width - 488) / 2));
+    EXPECT_EQ(place.top, std::max(0, (height - 136) / 2));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), 0u);
+  }
+  {
+    ProgramProcess program(SW_SHOWMAXIMIZED);
+    const HWND window = program.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(::IsZoomed(window));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace marbelo::test
