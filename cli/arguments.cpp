@@ -39,15 +39,15 @@ bool IsOption(NativeStringView arg) {
 }
 
 const OptionSpec* FindLong(NativeStringView name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (EqualsAscii(name, spec.Name)) return &spec;
+  for (const OptionSpec& option : kOptions) {
+    if (EqualsAscii(name, option.Name)) return &option;
   }
   return nullptr;
 }
 
 const OptionSpec* FindShort(NativeChar letter) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.Short != 0 && letter == static_cast<NativeChar>(spec.Short)) return &spec;
+  for (const OptionSpec& option : kOptions) {
+    if (option.Short != 0 && letter == static_cast<NativeChar>(option.Short)) return &option;
   }
   return nullptr;
 }
@@ -70,33 +70,33 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
       continue;
     }
 
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     std::string shown;  // the option as the messages name it
     std::optional<NativeString> value;
     if (arg[1] == '-') {
       const NativeStringView body = arg.substr(2);
       const std::size_t equals = body.find(static_cast<NativeChar>('='));
       shown = "--" + MessageText(body.substr(0, equals));
-      spec = FindLong(body.substr(0, equals));
-      if (spec == nullptr) return UsageError{"unknown option '" + shown + "'"};
+      option = FindLong(body.substr(0, equals));
+      if (option == nullptr) return UsageError{"unknown option '" + shown + "'"};
       if (equals != NativeStringView::npos) {
-        if (!spec->TakesValue) return UsageError{"option '" + shown + "' takes no value"};
+        if (!option->TakesValue) return UsageError{"option '" + shown + "' takes no value"};
         value = NativeString(body.substr(equals + 1));
       }
     } else {
       shown = MessageText(arg.substr(0, 2));
-      spec = FindShort(arg[1]);
-      if (spec == nullptr || (!spec->TakesValue && arg.size() > 2)) {
+      option = FindShort(arg[1]);
+      if (option == nullptr || (!option->TakesValue && arg.size() > 2)) {
         return UsageError{"unknown option '" + MessageText(arg) + "'"};
       }
       if (arg.size() > 2) value = NativeString(arg.substr(2));  // -oFILE
     }
-    if (spec->TakesValue && !value) {
+    if (option->TakesValue && !value) {
       if (i + 1 == arguments.size()) return UsageError{"option '" + shown + "' needs a value"};
       value = arguments[++i];
     }
 
-    switch (spec->Id) {
+    switch (option->Id) {
       case Option::Folder: request.Folder = *value; break;
       case Option::First: request.First = *value; break;
       case Option::Extension: request.Extension = *value; break;

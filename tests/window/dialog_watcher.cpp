@@ -78,6 +78,12 @@ void Click(HWND dialog, int id) {
 
 }  // namespace
 
+std::vector<HWND> VisibleDialogsOf(DWORD process) {
+  Found found{process, {}};
+  ::EnumWindows(CollectDialogs, reinterpret_cast<LPARAM>(&found));
+  return found.dialogs;
+}
+
 std::wstring WindowText(HWND window) {
   const int length = ::GetWindowTextLengthW(window);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -111,9 +117,7 @@ void DialogWatcher::Clear() {
 
 void DialogWatcher::Watch() {
   while (!stop_) {
-    Found found{::GetCurrentProcessId(), {}};
-    ::EnumWindows(CollectDialogs, reinterpret_cast<LPARAM>(&found));
-    for (HWND dialog : found.dialogs) {
+    for (HWND dialog : VisibleDialogsOf(::GetCurrentProcessId())) {
       Answer(dialog);
       // Wait for it to go, so it is answered once.
       for (int i = 0; i < 500 && ::IsWindow(dialog) && ::IsWindowVisible(dialog); ++i) ::Sleep(10);

@@ -49,6 +49,9 @@ class DialogWatcher {
   std::thread thread_;
 };
 
+// The visible dialogs and message boxes of a process.
+std::vector<HWND> VisibleDialogsOf(DWORD process);
+
 // The text of a window, by the system's own call.
 std::wstring WindowText(HWND window);
 

@@ -7,9 +7,7 @@ class ExtensionBoxTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    CreateForm();
-    form_->Show(SW_SHOWNORMAL);
-    Pump();
+    ShowForm();
     ::SetFocus(form_->EditExt().Window());
     Pump();
   }

@@ -14,6 +14,12 @@ void FormTest::CreateForm() {
   form_ = std::make_unique<win::TForm1>(*app_);
 }
 
+void FormTest::ShowForm() {
+  CreateForm();
+  form_->Show(SW_SHOWNORMAL);
+  Pump();
+}
+
 void FormTest::TearDown() {
   form_.reset();
   app_.reset();

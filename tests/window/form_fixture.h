@@ -21,6 +21,8 @@ class FormTest : public ::testing::Test {
   void TearDown() override;
 
   void CreateForm();
+  // Creates the form and gives it its first show, as the program starts.
+  void ShowForm();
   // Dispatches what is queued, as the program's loop does; notes a quit request.
   void Pump();
   // The window's own client point of a control's rectangle centre.

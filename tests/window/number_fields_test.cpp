@@ -25,9 +25,7 @@ class NumberFieldsTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    CreateForm();
-    form_->Show(SW_SHOWNORMAL);
-    Pump();
+    ShowForm();
     dialogs_.Clear();
   }
 

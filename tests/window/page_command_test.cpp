@@ -19,9 +19,7 @@ class PageCommandTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    CreateForm();
-    form_->Show(SW_SHOWNORMAL);
-    Pump();
+    ShowForm();
   }
 
   void ClickButton(POINT downAt, POINT upAt) {

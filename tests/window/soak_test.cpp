@@ -584,23 +584,6 @@ ProgramControls FindControls(HWND form) {
   return found;
 }
 
-struct ProcessDialogs {
-  DWORD process;
-  std::vector<HWND> dialogs;
-};
-
-BOOL CALLBACK CollectProcessDialogs(HWND window, LPARAM param) {
-  auto* found = reinterpret_cast<ProcessDialogs*>(param);
-  DWORD process = 0;
-  ::GetWindowThreadProcessId(window, &process);
-  wchar_t className[16] = {};
-  ::GetClassNameW(window, className, 16);
-  if (process == found->process && ::IsWindowVisible(window) && std::wstring(className) == L"#32770") {
-    found->dialogs.push_back(window);
-  }
-  return TRUE;
-}
-
 BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
   wchar_t className[16] = {};
   ::GetClassNameW(child, className, 16);
@@ -610,19 +593,13 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
   return TRUE;
 }
 
-bool ShowsADialog(DWORD process) {
-  ProcessDialogs found{process, {}};
-  ::EnumWindows(CollectProcessDialogs, reinterpret_cast<LPARAM>(&found));
-  return !found.dialogs.empty();
-}
+bool ShowsADialog(DWORD process) { return !VisibleDialogsOf(process).empty(); }
 
 // Closes what the other process shows: a save dialog is cancelled, a message
 // box confirmed. Gives the message boxes' texts.
 std::vector<std::wstring> AnswerDialogsOf(DWORD process) {
-  ProcessDialogs found{process, {}};
-  ::EnumWindows(CollectProcessDialogs, reinterpret_cast<LPARAM>(&found));
   std::vector<std::wstring> texts;
-  for (HWND dialog : found.dialogs) {
+  for (HWND dialog : VisibleDialogsOf(process)) {
     const bool save = ::GetDlgItem(dialog, kFileNameCombo) || ::GetDlgItem(dialog, kFileNameEdit);
     if (!save) {
       std::wstring text;

@@ -28,12 +28,6 @@ LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_ca
 
 class TitleStripTest : public FormTest {
  protected:
-  void ShowForm() {
-    CreateForm();
-    form_->Show(SW_SHOWNORMAL);
-    Pump();
-  }
-
   // The left button going down and coming up on Panel2, at points in its client area.
   void ClickPanel2(POINT down, POINT up) {
     ::SendMessageW(form_->Panel2(), WM_LBUTTONDOWN, MK_LBUTTON, PointParam(down));
