@@ -1,4 +1,4 @@
-// Part 1.3 through the real controls: the number check of EditBegin and EditEnd
+// Through the real controls: the number check of EditBegin and EditEnd
 // (and of EditZero, bound to EditEndChange) and the spinners' clicks.
 #include <chrono>
 #include <cstdint>

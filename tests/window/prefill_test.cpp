@@ -1,4 +1,4 @@
-// Part 1.2 through the real window: the clipboard is set before the form is
+// Through the real window: the clipboard is set before the form is
 // built, and FormCreate pastes, splits and fills the fields.
 #include <cstdint>
 #include <string>
