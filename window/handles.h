@@ -41,7 +41,6 @@ inline void DestroyWindowHandle(HWND window) noexcept { ::DestroyWindow(window);
 
 using UniqueFont = UniqueHandle<HFONT, DeleteGdiObject>;
 using UniqueBrush = UniqueHandle<HBRUSH, DeleteGdiObject>;
-using UniquePen = UniqueHandle<HPEN, DeleteGdiObject>;
 using UniqueBitmap = UniqueHandle<HBITMAP, DeleteGdiObject>;
 using UniqueMemoryDc = UniqueHandle<HDC, DeleteMemoryDc>;
 using UniqueWindow = UniqueHandle<HWND, DestroyWindowHandle>;
