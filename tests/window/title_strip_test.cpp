@@ -3,15 +3,14 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/ticker.h"
 #include "form_fixture.h"
+#include "pixels.h"
 #include "program_process.h"
 #include "resources/resource_ids.h"
-#include "window/handles.h"
 #include "window/text_convert.h"
 
 namespace marbelo::test {
@@ -295,65 +294,6 @@ TEST_F(TitleStripTest, TicksArriveFromTheTimerThroughTheLoopAlsoWhileMinimized) 
 }
 
 // --- The glyphs as drawn --------------------------------------------------
-
-// A 32-bit top-down copy of a bitmap's pixels, as COLORREF values.
-std::vector<COLORREF> PixelsOf(HDC dc, HBITMAP bitmap, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-  std::vector<RGBQUAD> quads(static_cast<std::size_t>(width * height));
-  if (::GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), quads.data(), &info, DIB_RGB_COLORS) != height) {
-    ADD_FAILURE() << "GetDIBits failed: error " << ::GetLastError();
-  }
-  std::vector<COLORREF> pixels;
-  pixels.reserve(quads.size());
-  for (const RGBQUAD& q : quads) pixels.push_back(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
-  return pixels;
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<COLORREF> pixels;
-  COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-// What the window shows of its client area right now, read back from its DC.
-Picture Capture(HWND window) {
-  RECT client;
-  ::GetClientRect(window, &client);
-  Picture picture{client.right, client.bottom, {}};
-  win::WindowDc screen(window);
-  win::UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
-  win::UniqueBitmap copy(::CreateCompatibleBitmap(screen.get(), picture.width, picture.height));
-  if (!memory || !copy) {
-    ADD_FAILURE() << "no memory bitmap for the capture";
-    return picture;
-  }
-  {
-    win::SelectScope select(memory.get(), copy.get());
-    ::BitBlt(memory.get(), 0, 0, picture.width, picture.height, screen.get(), 0, 0, SRCCOPY);
-  }
-  picture.pixels = PixelsOf(memory.get(), copy.get(), picture.width, picture.height);
-  return picture;
-}
-
-Picture LoadGlyph(int id) {
-  win::UniqueBitmap bitmap(static_cast<HBITMAP>(
-      ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-  if (!bitmap) {
-    ADD_FAILURE() << "glyph " << id << " not in the test executable: error " << ::GetLastError();
-    return {};
-  }
-  BITMAP info{};
-  ::GetObjectW(bitmap.get(), sizeof info, &info);
-  win::WindowDc dc(nullptr);
-  return {info.bmWidth, info.bmHeight, PixelsOf(dc.get(), bitmap.get(), info.bmWidth, info.bmHeight)};
-}
-
-std::string Hex(COLORREF c) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-  return text;
-}
 
 TEST_F(TitleStripTest, GlyphsShowThePanelOnlyThroughTheirExactlyWhitePixels) {
   ShowForm();
