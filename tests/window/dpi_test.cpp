@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/resource_ids.h"
 #include "window/dpi.h"
+#include "window/form_density.h"
 #include "window/handles.h"
 #include "window/window_icons.h"
 
@@ -93,6 +95,44 @@ TEST(WindowIcons, TakeTheSizesTheSystemWantsAtTheDensity) {
     EXPECT_EQ(small.cy, c.smallIcon) << c.dpi;
     EXPECT_EQ(big.cx, c.bigIcon) << c.dpi;
     EXPECT_EQ(big.cy, c.bigIcon) << c.dpi;
+  }
+}
+
+int TextHeightOf(HFONT font) {
+  win::WindowDc dc(nullptr);
+  win::SelectScope select(dc.get(), font);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc.get(), &metrics);
+  return metrics.tmHeight;
+}
+
+TEST(FormDensity, FontsTakeTheDensitysShareAndTheLayoutTheirTextHeightOverThirteen) {
+  struct Case {
+    UINT dpi;
+    int fontHeight;  // -11 pixels, 8 points at 96
+    int textHeight;  // what Wine's Tahoma measures at that height
+    int clientWidth;
+    int glyphSize, closeGlyph, minimizeGlyph;
+  };
+  const Case cases[] = {
+      {96, -11, 13, 488, 15, IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE},
+      {120, -14, 17, 638, 19, IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19},
+      {144, -17, 21, 788, 23, IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23},
+      {192, -22, 27, 1014, 30, IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30},
+  };
+  for (const Case& c : cases) {
+    const win::FormDensity density(c.dpi);
+    EXPECT_EQ(density.FontHeight(), c.fontHeight) << c.dpi;
+    EXPECT_EQ(TextHeightOf(density.Font()), c.textHeight) << c.dpi;
+    EXPECT_EQ(density.Scale().TextHeight(), c.textHeight) << c.dpi;
+    EXPECT_EQ(density.Edge(488), c.clientWidth) << c.dpi;
+    LOGFONTW bold{};
+    ::GetObjectW(density.BoldFont(), sizeof bold, &bold);
+    EXPECT_EQ(bold.lfHeight, c.fontHeight) << c.dpi;
+    EXPECT_EQ(bold.lfWeight, FW_BOLD) << c.dpi;
+    EXPECT_EQ(density.GlyphSize(), c.glyphSize) << c.dpi;
+    EXPECT_EQ(density.CloseGlyph(), c.closeGlyph) << c.dpi;
+    EXPECT_EQ(density.MinimizeGlyph(), c.minimizeGlyph) << c.dpi;
   }
 }
 
