@@ -164,7 +164,12 @@ and the extension are empty and the first number is 0.
 Numbers are decimal or hexadecimal ($1F, 0x1F); a negative one is written as
 it is (-5). "--" ends the options.
 
-Exit status: 0 done, 1 a failure, 2 wrong usage.
+The lines are written as they are made: the output starts at once and needs
+little memory, however long the range. With -o the lines go to a new file
+beside FILE, which takes its place only when it is whole.
+
+Exit status: 0 done, 1 a failure, 2 wrong usage, 141 standard output closed
+by its reader (as "| head" closes it): the program stops at once, quietly.
 )";
 }
 

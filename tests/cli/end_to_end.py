@@ -73,7 +73,7 @@ class Usage(Scratch):
                 if expected is None:
                     self.assertTrue(done.stdout.startswith(b"Usage: marbelo-page "), done.stdout)
                     for option in [b"--folder", b"--first", b"--ext", b"--zeros", b"--width", b"-o", b"--list",
-                                   b"--crlf", b"--version"]:
+                                   b"--crlf", b"--version", b"141"]:
                         self.assertIn(option, done.stdout)
                 else:
                     self.assertEqual(done.stdout, expected.encode())
@@ -118,7 +118,7 @@ class Failures(Scratch):
                     self.check(args, b"Stream write error", stdout=full)
         self.check(["--list", "-o", "/dev/full", "3"], b"Stream write error")
 
-    def test_out_of_memory(self):
+    def test_a_small_address_space_is_enough_for_ten_million_links(self):
         def small_address_space():
             limit = 256 << 20
             resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
@@ -126,10 +126,35 @@ class Failures(Scratch):
         links = ["--width", "8", "--folder", "http://example.com/pics/", "--ext", ".jpg", "--first", "1", "10000000"]
         for args in [links, ["--list"] + links]:
             with self.subTest(args=args):
-                done = run(args, preexec_fn=small_address_space)
+                done = run(args, stdout=subprocess.DEVNULL, preexec_fn=small_address_space)
                 if b"Sanitizer" in done.stderr:
                     self.skipTest("a sanitizer's shadow memory does not fit in a small address space")
-                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, b"", b"marbelo-page: Out of memory\n"))
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+    def test_a_write_failure_in_the_middle_keeps_the_old_file_and_leaves_no_temporary(self):
+        def small_file_limit():
+            limit = 8 << 20
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        links = ["--width", "8", "--folder", "http://example.com/pics/", "--ext", ".jpg", "--first", "1", "10000000"]
+        for name, args in [("page.htm", links), ("urls", ["--list"] + links)]:
+            with self.subTest(name=name):
+                target = self.dir / name
+                target.write_bytes(b"the earlier page\r\n")
+                self.check(["-o", str(target)] + args, b"Stream write error", preexec_fn=small_file_limit)
+                self.assertEqual(target.read_bytes(), b"the earlier page\r\n")
+                self.assertEqual(sorted(p.name for p in self.dir.iterdir()), [name])
+                target.unlink()
+
+
+class Streaming(unittest.TestCase):
+    def test_head_gets_the_first_three_lines_of_the_whole_range_at_once(self):
+        # The exit status of marbelo-page after the ending "|".
+        done = subprocess.run(["bash", "-c", '"$0" --list --folder http://h/p/ --ext .jpg 2147483647 | head -n 3; '
+                               'echo "status ${PIPESTATUS[0]}"', PROGRAM],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(done.stderr, b"")
+        self.assertEqual(done.stdout, b"http://h/p/0.jpg\nhttp://h/p/1.jpg\nhttp://h/p/2.jpg\nstatus 141\n")
 
 
 class Output(Scratch):
