@@ -57,7 +57,8 @@ void ProcessStreams::WriteOut(std::string_view bytes) {
     DWORD written = 0;
     if (!::WriteFile(out, bytes.data(), chunk, &written, nullptr)) {
       const DWORD code = ::GetLastError();
-      if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE) throw OutputClosed();
+      // ERROR_PIPE_NOT_CONNECTED: how Wine reports a host system's pipe closed by its reader.
+      if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED) throw OutputClosed();
       throw EWriteError();
     }
     if (written == 0) throw EWriteError();

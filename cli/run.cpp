@@ -4,6 +4,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "glob_pattern.h"
 #include "core/errors.h"
 #include "core/link_page.h"
 #include "core/page_writer.h"
@@ -38,8 +39,17 @@ void WriteOutput(const PageRequest& request, Streams& streams, PageFileStore& st
   }
 }
 
+// The lines `make` makes, streamed out with the page's or the list's line end.
+void WriteLines(const PageRequest& request, Streams& streams, PageFileStore& store,
+                const std::function<void(StreamLines&)>& make) {
+  WriteOutput(request, streams, store, [&](ByteSink& sink) {
+    StreamLines lines(sink, request.List && !request.Crlf ? "\n" : "\r\n");
+    make(lines);
+    lines.Flush();
+  });
+}
+
 void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore& store) {
-  const PageTexts texts = ResolvePageTexts(request);
   // A bar on the terminal the lines themselves go to would only come between them.
   ProgressBar::Draw draw;
   if (streams.ErrIsTerminal() && (request.Output || !streams.OutIsTerminal())) {
@@ -47,19 +57,20 @@ void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore
   }
   ProgressBar progress(std::move(draw));
 
-  // Every failure of the numbers comes before the output is touched.
-  const PageNumbers numbers = ReadPageNumbers(texts.First, texts.Last, texts.Zeros, progress);
-  WriteOutput(request, streams, store, [&](ByteSink& sink) {
-    if (request.List) {
-      StreamLines lines(sink, request.Crlf ? "\r\n" : "\n");
-      WriteAddressList(lines, texts.Folder, texts.Extension, numbers, progress);
-      lines.Flush();
-    } else {
-      StreamLines lines(sink, "\r\n");
-      WriteLinkPage(lines, texts.Folder, texts.Extension, numbers, progress);
-      lines.Flush();
-    }
-  });
+  // Every failure of the pattern or the numbers comes before the output is touched.
+  if (request.Glob) {
+    const UrlGlob glob = ReadGlobPattern(*request.Glob);
+    WriteLines(request, streams, store, [&](StreamLines& lines) {
+      request.List ? WriteGlobList(lines, glob, progress) : WriteGlobPage(lines, glob, progress);
+    });
+  } else {
+    const PageTexts texts = ResolvePageTexts(request);
+    const PageNumbers numbers = ReadPageNumbers(texts.First, texts.Last, texts.Zeros, progress);
+    WriteLines(request, streams, store, [&](StreamLines& lines) {
+      request.List ? WriteAddressList(lines, texts.Folder, texts.Extension, numbers, progress)
+                   : WriteLinkPage(lines, texts.Folder, texts.Extension, numbers, progress);
+    });
+  }
   progress.Finish();
 }
 
@@ -87,6 +98,9 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
     return kDone;
   } catch (const OutputClosed&) {
     return kOutputClosed;
+  } catch (const BadPattern& refusal) {
+    Report(streams, refusal.Message());
+    return kWrongUsage;
   } catch (const Error& error) {
     Report(streams, error.Message());
   } catch (const std::bad_alloc&) {

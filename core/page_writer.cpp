@@ -10,6 +10,7 @@
 #include "number_text.h"
 #include "page_format.h"
 #include "page_lines.h"
+#include "url_glob.h"
 
 namespace marbelo {
 
@@ -110,6 +111,35 @@ void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNu
   }
 }
 
+// A glob's count, up to 2^63, on a display that counts in 32 bits: each
+// address's index is divided down so that the last one is at most its
+// greatest value.
+class GlobProgress {
+ public:
+  GlobProgress(std::uint64_t count, ProgressDisplay& display)
+      : scale_(count / (std::uint64_t{INT32_MAX} + 1) + 1), display_(display) {
+    display_.SetProgress(0);
+    display_.SetMaxValue(static_cast<std::int32_t>((count - 1) / scale_));
+  }
+  void Done(std::uint64_t index) { display_.SetProgress(static_cast<std::int32_t>(index / scale_)); }
+
+ private:
+  std::uint64_t scale_;
+  ProgressDisplay& display_;
+};
+
+// One line a glob address, made by `line` from the address.
+template <typename Lines, typename MakeLine>
+void WriteGlobLines(Lines& lines, const UrlGlob& glob, ProgressDisplay& display, MakeLine line) {
+  GlobProgress progress(glob.Count(), display);
+  UrlGlob::Addresses addresses(glob);
+  std::uint64_t index = 0;
+  do {
+    lines.Append(line(addresses.Current()));
+    progress.Done(index++);
+  } while (addresses.Next());
+}
+
 }  // namespace
 
 PageNumbers ReadPageNumbers(TextView first, TextView last, TextView zeros, ProgressDisplay& progress) {
@@ -141,8 +171,30 @@ void WriteAddressList(Lines& lines, TextView folder, TextView extension, const P
   WriteNumberedLines(lines, around, numbers, progress);
 }
 
+template <typename Lines>
+void WriteGlobPage(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress) {
+  lines.Append(kTitleLine);
+  lines.Append(kBodyLine);
+  Text line;
+  WriteGlobLines(lines, glob, progress, [&line](TextView address) -> TextView {
+    const std::size_t slash = address.rfind('/');
+    const TextView text = slash == TextView::npos ? address : address.substr(slash + 1);
+    line.assign(kLinkOpen).append(address).append(kLinkMiddle).append(text).append(kLinkClose);
+    return line;
+  });
+  lines.Append(kCloseParagraphLine);
+  lines.Append(kCloseBodyLine);
+}
+
+template <typename Lines>
+void WriteGlobList(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress) {
+  WriteGlobLines(lines, glob, progress, [](TextView address) { return address; });
+}
+
 template void WriteLinkPage<PageLines>(PageLines&, TextView, TextView, const PageNumbers&, ProgressDisplay&);
 template void WriteLinkPage<StreamLines>(StreamLines&, TextView, TextView, const PageNumbers&, ProgressDisplay&);
 template void WriteAddressList<StreamLines>(StreamLines&, TextView, TextView, const PageNumbers&, ProgressDisplay&);
+template void WriteGlobPage<StreamLines>(StreamLines&, const UrlGlob&, ProgressDisplay&);
+template void WriteGlobList<StreamLines>(StreamLines&, const UrlGlob&, ProgressDisplay&);
 
 }  // namespace marbelo

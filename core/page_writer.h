@@ -87,4 +87,17 @@ template <typename Lines>
 void WriteAddressList(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
                       ProgressDisplay& progress);
 
+class UrlGlob;
+
+// The page of a glob's addresses, in order: the same frame, one link line
+// for each address, its text the address's last path segment (what follows
+// its last "/"). The display runs from 0 to the count (scaled down to its
+// range where the count is larger), set after each link line.
+template <typename Lines>
+void WriteGlobPage(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress);
+
+// The glob's addresses, one a line, driving the display as its page does.
+template <typename Lines>
+void WriteGlobList(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress);
+
 }  // namespace marbelo

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """marbelo-page run as users run it: wrong usage, every failure message and
-exit code, files and standard output, a terminal, and real download tools
-(wget) fetching a numbered series from a local HTTP server on 127.0.0.1.
+exit code, files and standard output, a terminal, real download tools
+(wget) fetching a numbered series from a local HTTP server on 127.0.0.1, and
+curl's own URL globbing as the reference for --glob.
 
     end_to_end.py PATH-TO-marbelo-page
 """
@@ -14,7 +15,9 @@ import selectors
 import shutil
 import subprocess
 import sys
+import threading
 import tempfile
+import http.server
 import time
 import unittest
 
@@ -73,7 +76,7 @@ class Usage(Scratch):
                 if expected is None:
                     self.assertTrue(done.stdout.startswith(b"Usage: marbelo-page "), done.stdout)
                     for option in [b"--folder", b"--first", b"--ext", b"--zeros", b"--width", b"-o", b"--list",
-                                   b"--crlf", b"--version", b"141"]:
+                                   b"--crlf", b"--glob", b"--version", b"141"]:
                         self.assertIn(option, done.stdout)
                 else:
                     self.assertEqual(done.stdout, expected.encode())
@@ -310,6 +313,75 @@ class Downloads(unittest.TestCase):
         fetched = self.wget("--force-html", "-i", str(self.dir / "page.htm"), "--base=" + self.base)
         self.assertEqual(fetched.returncode, 0, fetched.stderr)
         self.assertFetched(1, 12)
+
+
+class CurlReference(unittest.TestCase):
+    """The paths curl asks a local server for, globbing these patterns, are
+    the addresses of marbelo-page --list --glob, line by line; what curl
+    refuses, marbelo-page refuses with exit status 2 and nothing written."""
+
+    EXPANDED = [
+        "/ch[01-03]/p[008-011].jpg",
+        "/f[1-10:4]{a,b}.png",
+        "/v[8-010]/[0-5:5]",
+        "/[x-z:2][Y-b]",
+        "/{one,two,three}.htm",
+        "/\\{a\\}[1-2]/{a\\,b,c}",
+        "/p[]{a,}x",
+    ]
+    REFUSED = ["/p[1-", "/p[10-1]", "/p[1-10:0]", "/[a-9]", "/{a,{b}}", "/{}", "/a}b", "/[0-4294967295][0-4294967295]"]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.paths = []
+
+        class Logger(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                cls.paths.append(self.path)
+                self.send_response(200)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Logger)
+        cls.thread = threading.Thread(target=cls.server.serve_forever, daemon=True)
+        cls.thread.start()
+        cls.base = f"http://127.0.0.1:{cls.server.server_address[1]}"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+        cls.thread.join(timeout=30)
+
+    def curl(self, pattern):
+        env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
+        return subprocess.run(["curl", "--silent", "--show-error", "--max-time", "20", "-o", "/dev/null",
+                               self.base + pattern], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=120)
+
+    def test_the_paths_curl_asks_for_are_the_list(self):
+        for pattern in self.EXPANDED:
+            with self.subTest(pattern=pattern):
+                del self.paths[:]
+                fetched = self.curl(pattern)
+                self.assertEqual(fetched.returncode, 0, fetched.stderr)
+                listed = run(["--list", "--glob", self.base + pattern])
+                self.assertEqual((listed.returncode, listed.stderr), (0, b""))
+                lines = listed.stdout.decode().splitlines()
+                self.assertTrue(all(line.startswith(self.base) for line in lines), lines)
+                self.assertEqual([line[len(self.base):] for line in lines], self.paths)
+
+    def test_what_curl_refuses_is_refused(self):
+        for pattern in self.REFUSED:
+            with self.subTest(pattern=pattern):
+                self.assertEqual(self.curl(pattern).returncode, 3)  # curl's "URL malformed"
+                done = run(["--glob", self.base + pattern])
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stdout, b"")
+                self.assertRegex(done.stderr, rb"^marbelo-page: bad pattern at position \d+: [^\n]+\n$")
 
 
 if __name__ == "__main__":

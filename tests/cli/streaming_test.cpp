@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
@@ -41,27 +42,32 @@ TEST(Streaming, AReaderThatStopsAfterThreeLinesEndsTheWholeRangeQuietly) {
   EXPECT_EQ(read.substr(0, third + 1), "http://h/p/0.jpg\nhttp://h/p/1.jpg\nhttp://h/p/2.jpg\n");
 }
 
-// The page the benchmark times: ten million links of eight digits.
-const std::vector<std::string> kTenMillionLinks = {"--first", "1", "--zeros", "00000000", "--folder",
-                                                   "http://example.com/pics/", "--ext", ".jpg", "10000000"};
-constexpr std::uintmax_t kTenMillionLinksBytes = 690000074;
-
+// The page the benchmark times, ten million links of eight digits, from a
+// range and from a pattern: a link's text, the pattern's last path segment,
+// is then the range's number and extension.
 TEST(Streaming, TenMillionLinksIntoAFileInBoundedMemory) {
-  ScratchFolder folder;
-  const fs::path page = folder.Path() / "page.htm";
-  std::vector<std::string> arguments = kTenMillionLinks;
-  const std::u8string path = page.u8string();
-  arguments.insert(arguments.begin(), {"-o", std::string(path.begin(), path.end())});
-  const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, arguments, folder.Path());
-  EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
-  EXPECT_EQ(outcome.Err, "");
-  EXPECT_EQ(fs::file_size(page), kTenMillionLinksBytes);
+  const std::vector<std::string> ways[] = {
+      {"--first", "1", "--zeros", "00000000", "--folder", "http://example.com/pics/", "--ext", ".jpg", "10000000"},
+      {"--glob", "http://example.com/pics/[00000001-10000000].jpg"},
+  };
+  for (const std::vector<std::string>& way : ways) {
+    SCOPED_TRACE(testing::PrintToString(way));
+    ScratchFolder folder;
+    const fs::path page = folder.Path() / "page.htm";
+    std::vector<std::string> arguments = way;
+    const std::u8string path = page.u8string();
+    arguments.insert(arguments.begin(), {"-o", std::string(path.begin(), path.end())});
+    const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, arguments, folder.Path());
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Err, "");
+    EXPECT_EQ(fs::file_size(page), std::uintmax_t{690000074});
 #if !defined(_WIN32) && !defined(MARBELO_SANITIZED)
-  // The system's count starts from this process's own peak: it must leave
-  // room for the child's.
-  ASSERT_LT(ParentPeakKiB(), 12 * 1024);
-  EXPECT_LE(outcome.PeakKiB, 16 * 1024);
+    // The system's count starts from this process's own peak: it must leave
+    // room for the child's.
+    ASSERT_LT(ParentPeakKiB(), 12 * 1024);
+    EXPECT_LE(outcome.PeakKiB, 16 * 1024);
 #endif
+  }
 }
 
 #if !defined(_WIN32) && !defined(MARBELO_SANITIZED)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chunk_sink.h"
+#include "core/url_glob.h"
 
 namespace marbelo {
 namespace {
@@ -107,6 +108,38 @@ TEST(WriteAddressList, OneAddressALineWithItsLineEnd) {
       }
     }
   }
+}
+
+struct RecordingDisplay : ProgressDisplay {
+  void SetProgress(std::int32_t value) override { calls.push_back("progress " + std::to_string(value)); }
+  void SetMaxValue(std::int32_t value) override { calls.push_back("max " + std::to_string(value)); }
+  std::vector<std::string> calls;
+};
+
+struct Stop {};
+
+// Stops the page after its first chunk.
+struct StoppingSink : ByteSink {
+  void Write(std::string_view) override { throw Stop(); }
+};
+
+// A glob's addresses count from 0 on the display; a count beyond its 32 bits
+// is divided down (2^33 by 5) so that the last address shows 100 %.
+TEST(WriteGlobList, DrivesTheDisplayFromZeroToTheCount) {
+  ChunkSink sink;
+  RecordingDisplay display;
+  StreamLines lines(sink, "\n", 4);
+  WriteGlobList(lines, UrlGlob("{a,b,c}"), display);
+  lines.Flush();
+  EXPECT_EQ(sink.Joined(), "a\nb\nc\n");
+  EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 0", "max 2", "progress 0", "progress 1", "progress 2"}));
+
+  StoppingSink stopping;
+  RecordingDisplay huge;
+  StreamLines stopped(stopping, "\n", 64);
+  EXPECT_THROW(WriteGlobList(stopped, UrlGlob("[1-8589934592]"), huge), Stop);
+  ASSERT_GE(huge.calls.size(), 2u);
+  EXPECT_EQ(huge.calls[1], "max 1717986918");
 }
 
 }  // namespace
