@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "handles.h"
 #include "win_error.h"
@@ -12,31 +14,75 @@ namespace {
 
 [[noreturn]] void ThrowCreateFailure(DWORD code) { throw FileCreateFailure(SystemErrorText(code)); }
 
-// All of the bytes, flushed to the disk, and the handle closed; false when any step fails.
-bool WriteFlushAndClose(UniqueFile& file, std::string_view bytes) {
+// All of the bytes, or false.
+bool WriteAll(const UniqueFile& file, std::string_view bytes) {
   // WriteFile takes at most 4 GB a call.
   constexpr std::size_t kMaxChunk = 1u << 30;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
+  for (std::size_t done = 0; done < bytes.size();) {
     const DWORD chunk = static_cast<DWORD>(std::min(kMaxChunk, bytes.size() - done));
     DWORD written = 0;
-    ok = ::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+    if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written != chunk) return false;
     done += written;
   }
+  return true;
+}
+
+// Flushed to the disk and the handle closed; false when either fails.
+bool FlushAndClose(UniqueFile& file) {
   // Only a disk file has buffers to flush; a device answers with an error.
-  if (ok && ::GetFileType(file.get()) == FILE_TYPE_DISK) ok = ::FlushFileBuffers(file.get()) != 0;
+  bool ok = ::GetFileType(file.get()) != FILE_TYPE_DISK || ::FlushFileBuffers(file.get()) != 0;
   return file.close() && ok;
 }
+
+// The replace step: the whole new page, already on the disk, takes the
+// target's place. On failure the temporary file is removed.
+void ReplaceWithTemporary(const std::filesystem::path& temporary, const std::filesystem::path& path) {
+  const bool replaced =
+      ::ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+      ::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!replaced) {
+    const DWORD code = ::GetLastError();
+    ::DeleteFileW(temporary.c_str());
+    ThrowCreateFailure(code);
+  }
+}
+
+// The writing step: into a temporary file that replaces the target at
+// Finish, or into the target itself where there is none.
+class Win32PageFileStream final : public PageFileStream {
+ public:
+  Win32PageFileStream(UniqueFile file, std::filesystem::path temporary, std::filesystem::path target)
+      : file_(std::move(file)), temporary_(std::move(temporary)), target_(std::move(target)) {}
+  ~Win32PageFileStream() override {
+    file_.close();
+    if (!temporary_.empty()) ::DeleteFileW(temporary_.c_str());
+  }
+
+  void Write(std::string_view bytes) override {
+    if (!WriteAll(file_, bytes)) throw FileWriteFailure();
+  }
+
+  void Finish() override {
+    if (!FlushAndClose(file_)) throw FileWriteFailure();
+    if (temporary_.empty()) return;
+    // From here the replace step answers for the temporary file.
+    ReplaceWithTemporary(std::exchange(temporary_, {}), target_);
+  }
+
+ private:
+  UniqueFile file_;
+  std::filesystem::path temporary_, target_;
+};
 
 UniqueFile OpenForWriting(const std::filesystem::path& path, DWORD disposition) {
   return UniqueFile(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-void WriteDirectly(const std::filesystem::path& path, std::string_view bytes) {
+std::unique_ptr<PageFileStream> WriteDirectly(const std::filesystem::path& path) {
   UniqueFile file = OpenForWriting(path, CREATE_ALWAYS);
   if (!file.valid()) ThrowCreateFailure(::GetLastError());
-  if (!WriteFlushAndClose(file, bytes)) throw FileWriteFailure();
+  return std::make_unique<Win32PageFileStream>(std::move(file), std::filesystem::path(), path);
 }
 
 // True when the target is a plain file on a disk that a new file may replace.
@@ -52,9 +98,9 @@ bool ReplaceableTarget(const std::filesystem::path& path) {
 
 }  // namespace
 
-void Win32PageFileStore::WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+std::unique_ptr<PageFileStream> Win32PageFileStore::Begin(const std::filesystem::path& path) {
   // A device or a link is written in place: replacing it would replace the thing itself.
-  if (!ReplaceableTarget(path)) return WriteDirectly(path, bytes);
+  if (!ReplaceableTarget(path)) return WriteDirectly(path);
 
   std::filesystem::path temporary;
   UniqueFile file(INVALID_HANDLE_VALUE);
@@ -64,21 +110,8 @@ void Win32PageFileStore::WriteWholeFile(const std::filesystem::path& path, std::
     if (file.valid() || ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   // Where no file can be made beside the target, the target itself is written.
-  if (!file.valid()) return WriteDirectly(path, bytes);
-
-  if (!WriteFlushAndClose(file, bytes)) {
-    ::DeleteFileW(temporary.c_str());
-    throw FileWriteFailure();
-  }
-  // The page that was there is replaced only now that the whole new one is on the disk.
-  const bool replaced =
-      ::ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
-      ::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!replaced) {
-    const DWORD code = ::GetLastError();
-    ::DeleteFileW(temporary.c_str());
-    ThrowCreateFailure(code);
-  }
+  if (!file.valid()) return WriteDirectly(path);
+  return std::make_unique<Win32PageFileStream>(std::move(file), std::move(temporary), path);
 }
 
 }  // namespace marbelo::win

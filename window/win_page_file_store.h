@@ -6,7 +6,7 @@ namespace marbelo::win {
 // Page files through the system's own file services and error texts.
 class Win32PageFileStore : public PageFileStore {
  public:
-  void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) override;
+  std::unique_ptr<PageFileStream> Begin(const std::filesystem::path& path) override;
 };
 
 }  // namespace marbelo::win

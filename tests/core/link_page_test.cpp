@@ -19,6 +19,8 @@
 #include "core/gauge_model.h"
 #include "core/page_file.h"
 #include "core/page_lines.h"
+#include "core/page_writer.h"
+#include "chunk_sink.h"
 
 // The out-of-memory case must fail before it asks for the page's memory in
 // earnest. A machine with enough memory would grant the block and spend
@@ -52,6 +54,7 @@ namespace marbelo {
 namespace {
 
 using namespace std::string_literals;
+using test::ChunkSink;
 
 const std::string kHead = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
 const std::string kTail = "</p></html>\r\n</body>\r\n";
@@ -116,6 +119,22 @@ TEST_P(PageTextTest, InMemoryAndOnDiskByteForByte) {
   StdioPageFileStore store;
   SavePageLines(lines, path, store);
   EXPECT_EQ(ReadFile(path), c.page);
+}
+
+// The same bytes streamed, whatever the buffer: every chunk but the last
+// fills it, and the lines split where it ends.
+TEST_P(PageTextTest, StreamedThroughAnyBuffer) {
+  const PageCase& c = GetParam();
+  for (const std::size_t buffer : {std::size_t{1}, std::size_t{7}, std::size_t{64}, StreamLines::kBufferBytes}) {
+    SCOPED_TRACE("buffer " + std::to_string(buffer));
+    ChunkSink sink;
+    AnyRangeDisplay display;
+    StreamLines lines(sink, "\r\n", buffer);
+    WriteLinkPage(lines, c.folder, c.extension, ReadPageNumbers(c.first, c.last, c.zeros, display), display);
+    lines.Flush();
+    EXPECT_EQ(sink.Joined(), c.page);
+    EXPECT_TRUE(sink.EveryChunkButTheLastHas(buffer));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/errors.h"
@@ -86,6 +87,30 @@ TEST_F(Win32PageFileStoreTest, AMissingFolderGivesTheSystemsPathNotFound) {
 TEST_F(Win32PageFileStoreTest, ADeviceIsWrittenInPlace) {
   SavePageLines(Page("to nowhere"), L"NUL", store_);
   EXPECT_TRUE(Contents(folder_.Path()).empty());
+}
+
+// marbelo-page.exe streams its pages through this store.
+TEST_F(Win32PageFileStoreTest, AStreamReplacesThePageOnlyWhenItIsWhole) {
+  SavePageLines(Page("old"), page_, store_);
+  {
+    const auto stream = store_.Begin(page_);
+    stream->Write("new ");
+    stream->Write(std::string(1 << 20, 'x'));
+    EXPECT_EQ(ReadWholeFile(page_), "old\r\n");
+    stream->Finish();
+  }
+  EXPECT_EQ(ReadWholeFile(page_), "new " + std::string(1 << 20, 'x'));
+  EXPECT_EQ(Contents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
+TEST_F(Win32PageFileStoreTest, AStreamEndedUnfinishedKeepsThePageAndLeavesNoTemporaryFile) {
+  SavePageLines(Page("old"), page_, store_);
+  {
+    const auto stream = store_.Begin(page_);
+    stream->Write(std::string(1 << 20, 'x'));
+  }
+  EXPECT_EQ(ReadWholeFile(page_), "old\r\n");
+  EXPECT_EQ(Contents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
 
 }  // namespace
