@@ -32,12 +32,13 @@ void FieldNames::Name(HWND control, const std::wstring& name) {
 }
 
 void FieldNames::NameOne(HWND window, const std::wstring& name) {
-  auto named = std::make_unique<Named>(Named{this, window, name, Annotate(window, name), {}});
-  // Subclassed either way: the name must go with the control.
-  if (::SetWindowSubclass(window, ControlMessage, kSubclassId, reinterpret_cast<DWORD_PTR>(named.get()))) {
-    named_.push_back(std::move(named));
-  } else if (named->annotated) {
-    Forget(*named);
+  named_.push_back(std::make_unique<Named>(Named{this, window, name, Annotate(window, name), {}}));
+  Named& named = *named_.back();
+  // Subclassed either way, so the name goes with the control; without that
+  // it could outlive it, and the control keeps none.
+  if (!::SetWindowSubclass(window, ControlMessage, kSubclassId, reinterpret_cast<DWORD_PTR>(&named))) {
+    Forget(named);
+    named_.pop_back();
   }
 }
 
