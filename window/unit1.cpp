@@ -62,6 +62,7 @@ TForm1::TForm1(TApplication& application) : application_(application) {
 }
 
 TForm1::~TForm1() {
+  accessibility_.reset();
   if (form_) ::KillTimer(form_.get(), kTimer1Id);
   if (application_.MainWindow() == form_.get()) application_.SetMainWindow(nullptr);
 }
@@ -84,13 +85,17 @@ void TForm1::ApplyLayout() {
                                     layout::kPanel1.Rect(), form_.get(), panel1Route_));
   speedButton1_ = {layout::kSpeedButton1.Rect(), layout::kSpeedButton1Text, boldFont_.get()};
   gauge1Look_ = {layout::kGauge1.Rect(), layout::kGaugeBack, layout::kGaugeFore, layout::kWhite, formFont_.get()};
-  gauge1_ = GaugeModel([this] { PaintGaugeNow(); });
+  gauge1_ = GaugeModel([this] {
+    PaintGaugeNow();
+    if (accessibility_) accessibility_->GaugeRedrawn(gauge1_.Percent());
+  });
   CreateLabels();
   CreateFields();
 
   panel2_.reset(CreateSurfaceWindow(kPanelClass, 0, WS_CHILD | WS_VISIBLE, L"", layout::kPanel2.Rect(), form_.get(),
                                     panel2Route_));
   LoadGlyphs();
+  accessibility_ = std::make_unique<FormAccessibility>(*this);
   ArmTimer1();
 }
 
@@ -218,10 +223,12 @@ void TForm1::ArmTimer1() {
 RECT TForm1::Image1Bounds() const noexcept { return image1_.Bounds(); }
 RECT TForm1::Image3Bounds() const noexcept { return image3_.Bounds(); }
 
-RECT TForm1::LabelBounds(int number) const noexcept {
-  if (number == 1) return label1_.Bounds();
-  if (number >= 2 && number <= 7) return panelLabels_[static_cast<std::size_t>(number - 2)].Bounds();
-  return subj_.Bounds();
+RECT TForm1::LabelBounds(int number) const noexcept { return Label(number).Bounds(); }
+
+const PaintedLabel& TForm1::Label(int number) const noexcept {
+  if (number == 1) return label1_;
+  if (number >= 2 && number <= 7) return panelLabels_[static_cast<std::size_t>(number - 2)];
+  return subj_;
 }
 
 void TForm1::FormCreate() {
@@ -302,7 +309,16 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       if (wParam) application_.EndSession();
       return 0;
     case WM_COMMAND:
-      return 0;  // Enter and Esc from the dialog keys do nothing here
+      OnFormCommand(wParam);
+      return 0;
+    case kPaintedActionMessage:
+      OnPostedAction(wParam);
+      return 0;
+    case WM_GETOBJECT:
+      return AccessibleObject(window, wParam, lParam);
+    case WM_DESTROY:
+      OnHostDestroyed(window);
+      return 0;
     case WM_INITMENUPOPUP:
       // The task-bar entry's menu offers restore, minimize and close only. Move
       // is taken out just while the menu shows: without it the system would
@@ -368,6 +384,11 @@ LRESULT TForm1::Panel1Message(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_VSCROLL:
       OnPanel1Scroll(wParam, lParam);
       return 0;
+    case WM_GETOBJECT:
+      return AccessibleObject(window, wParam, lParam);
+    case WM_DESTROY:
+      OnHostDestroyed(window);
+      return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
       return FieldColor(reinterpret_cast<HDC>(wParam));
@@ -390,6 +411,11 @@ LRESULT TForm1::Panel2Message(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 1;
     case WM_PAINT:
       PaintBuffered(window, [this](HDC dc, const RECT& client) { PaintPanel2(dc, client); });
+      return 0;
+    case WM_GETOBJECT:
+      return AccessibleObject(window, wParam, lParam);
+    case WM_DESTROY:
+      OnHostDestroyed(window);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "combo_autocomplete.h"
 #include "edit_field.h"
+#include "form_accessibility.h"
 #include "handles.h"
 #include "painted_controls.h"
 #include "save_dialog.h"
@@ -24,6 +25,8 @@ class TApplication;
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+// What the keyboard or a screen reader can ask of the painted controls.
+enum class PaintedAction : WPARAM { SpeedButton1Click = 1, Image1Click, Image3Click };
 
 // The main window: every control of the stored layout and every handler.
 class TForm1 : public MessageTarget {
@@ -56,9 +59,13 @@ class TForm1 : public MessageTarget {
   int FormCloseRuns() const noexcept { return formCloseRuns_; }
   int ChangeHandlerRuns() const noexcept { return changeHandlerRuns_; }
   RECT SpeedButton1Bounds() const noexcept { return speedButton1_.bounds; }
+  const SpeedButtonState& SpeedButton1State() const noexcept { return speedButton1_; }
+  RECT Gauge1Bounds() const noexcept { return gauge1Look_.bounds; }
   RECT Image1Bounds() const noexcept;
   RECT Image3Bounds() const noexcept;
   RECT LabelBounds(int number) const noexcept;
+  // Label1 to Label7 by number; any other number is Subj.
+  const PaintedLabel& Label(int number) const noexcept;
 
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -74,6 +81,9 @@ class TForm1 : public MessageTarget {
   void Image3Click();
   void Timer1Timer();
 
+  // Runs a painted control's action from the message loop; false if it cannot be posted.
+  bool PostAction(PaintedAction action);
+
  private:
   // Routes a panel's messages to its handler in the form.
   class PanelRoute : public MessageTarget {
@@ -88,6 +98,8 @@ class TForm1 : public MessageTarget {
     TForm1& form_;
     Handler handler_;
   };
+
+  static constexpr UINT kPaintedActionMessage = WM_APP + 1;
 
   struct Glyph {
     POINT at{};
@@ -125,6 +137,10 @@ class TForm1 : public MessageTarget {
   void OnActivate(WPARAM wParam);
   void OnSize(WPARAM wParam);
   void SetSubjCaption(const Text& caption);
+  void OnFormCommand(WPARAM wParam);
+  void OnPostedAction(WPARAM action);
+  LRESULT AccessibleObject(HWND window, WPARAM wParam, LPARAM lParam);
+  void OnHostDestroyed(HWND window) noexcept;
 
   void NumberCheck(EditField& field, Spinner& spinner);
   void SpinnerClick(Spinner& spinner, EditField& field);
@@ -136,6 +152,10 @@ class TForm1 : public MessageTarget {
   UniqueBrush fieldBrush_;
   PanelRoute panel1Route_{*this, &TForm1::Panel1Message};
   PanelRoute panel2Route_{*this, &TForm1::Panel2Message};
+
+  // Outlives the windows, whose destruction still reaches it; emptied first
+  // when the form goes, so no object answers for a window being destroyed.
+  std::unique_ptr<FormAccessibility> accessibility_;
 
   // Declared after the resources they use, so they are destroyed first.
   UniqueWindow form_;

@@ -35,18 +35,6 @@ class TitleStripTest : public FormTest {
     Pump();
   }
   void ClickPanel2(POINT at) { ClickPanel2(at, at); }
-
-  // Pumps the loop until `done` holds or five seconds have passed.
-  template <typename Done>
-  bool PumpUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      Pump();
-    }
-    return true;
-  }
 };
 
 // --- What a press on each part of the window does -------------------------
