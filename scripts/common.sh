@@ -22,6 +22,13 @@ marbelo_ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# The run-time dependencies of the command laid out in STAGE/debian/marbelo-page,
+# as dpkg-shlibdeps finds them (it wants a debian/control beside the package).
+marbelo_command_depends() { # stage
+  printf 'Source: marbelo-page\n\nPackage: marbelo-page\nArchitecture: any\n' >"$1/debian/control"
+  (cd "$1" && dpkg-shlibdeps -O debian/marbelo-page/usr/bin/marbelo-page) | sed -n 's/^shlibs:Depends=//p'
+}
+
 marbelo_build() { # preset...
   local preset
   for preset in "$@"; do
