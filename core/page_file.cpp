@@ -1,56 +1,37 @@
 #include "page_file.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <system_error>
 
 #include "errors.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace marbelo {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct FileCloser {
   void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
-std::FILE* Open(const std::filesystem::path& path, bool existingOnly) {
-#ifdef _WIN32
-  return _wfopen(path.c_str(), existingOnly ? L"r+b" : L"wb");
-#else
-  return std::fopen(path.c_str(), existingOnly ? "r+b" : "wb");
-#endif
+void WriteDirectly(const fs::path& path, std::string_view bytes, StdioFileSteps& steps) {
+  std::error_code error;
+  std::FILE* file = steps.Open(path, false, error);
+  if (!file) throw FileCreateFailure(error.message());
+  if (steps.WriteAndClose(file, bytes)) throw FileWriteFailure();
 }
 
-std::string ErrnoText(int code) { return std::generic_category().message(code); }
-
-// Writes, flushes to the disk and closes; false when any step fails.
-bool WriteAndClose(UniqueFile file, std::string_view bytes) {
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  ok = std::fflush(file.get()) == 0 && ok;
-#ifdef _WIN32
-  ok = _commit(_fileno(file.get())) == 0 && ok;
-#else
-  ok = ::fsync(::fileno(file.get())) == 0 && ok;
-#endif
-  // Closing may be where a full disk says so.
-  return std::fclose(file.release()) == 0 && ok;
-}
-
-void WriteDirectly(const std::filesystem::path& path, std::string_view bytes) {
-  errno = 0;
-  UniqueFile file(Open(path, false));
-  if (!file) throw FileCreateFailure(ErrnoText(errno));
-  if (!WriteAndClose(std::move(file), bytes)) throw FileWriteFailure();
+// The whole new page takes the target's place in one rename, so the target
+// holds the old page or the new one, never a part of either. When the rename
+// fails, the temporary file goes and the old page stays.
+void ReplaceWithTemporary(const fs::path& temporary, const fs::path& target, StdioFileSteps& steps) {
+  if (const std::error_code error = steps.Rename(temporary, target)) {
+    steps.Remove(temporary);
+    throw FileCreateFailure(error.message());
+  }
 }
 
 }  // namespace
@@ -67,44 +48,39 @@ std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target, u
 }
 
 void StdioPageFileStore::WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   const bool exists = fs::exists(status);
   // A device, a pipe or anything else that is not a plain file is written
   // in place: renaming over it would replace the thing itself.
-  if (exists && !fs::is_regular_file(status)) return WriteDirectly(path, bytes);
+  if (exists && !fs::is_regular_file(status)) return WriteDirectly(path, bytes, steps_);
   // A target that exists but cannot be written is refused as before, not silently replaced.
   if (exists) {
-    errno = 0;
-    UniqueFile probe(Open(path, true));
-    if (!probe) throw FileCreateFailure(ErrnoText(errno));
+    std::error_code refused;
+    UniqueFile probe(steps_.Open(path, true, refused));
+    if (!probe) throw FileCreateFailure(refused.message());
   }
   // Through a link, the file it names is replaced and the link stays.
   ec.clear();
   const fs::path target = exists && fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec) : path;
-  if (ec) return WriteDirectly(path, bytes);
+  if (ec) return WriteDirectly(path, bytes, steps_);
 
   fs::path temporary;
   UniqueFile file;
   for (unsigned attempt = 0; attempt < 4 && !file; ++attempt) {
     temporary = TemporaryPathBeside(target, attempt);
-    if (!fs::exists(temporary, ec)) file.reset(Open(temporary, false));
+    std::error_code ignored;
+    if (!fs::exists(temporary, ec)) file.reset(steps_.Open(temporary, false, ignored));
   }
   // Where no file can be made beside the target, the target itself is written.
-  if (!file) return WriteDirectly(path, bytes);
+  if (!file) return WriteDirectly(path, bytes, steps_);
 
   if (exists) fs::permissions(temporary, status.permissions(), ec);
-  if (!WriteAndClose(std::move(file), bytes)) {
-    fs::remove(temporary, ec);
+  if (steps_.WriteAndClose(file.release(), bytes)) {
+    steps_.Remove(temporary);
     throw FileWriteFailure();
   }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw FileCreateFailure(ec.message());
-  }
+  ReplaceWithTemporary(temporary, target, steps_);
 }
 
 std::string PathToUtf8(const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "page_lines.h"
+#include "stdio_file_steps.h"
 
 namespace marbelo {
 
@@ -36,7 +37,11 @@ class FileWriteFailure : public std::runtime_error {
 // destroys the page that was there before.
 class StdioPageFileStore : public PageFileStore {
  public:
+  explicit StdioPageFileStore(StdioFileSteps& steps = StdioFileSteps::System()) : steps_(steps) {}
   void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) override;
+
+ private:
+  StdioFileSteps& steps_;
 };
 
 // Writes every line of `lines`, each followed by CR LF, in one piece.
