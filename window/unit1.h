@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "combo_autocomplete.h"
 #include "edit_field.h"
+#include "flat_combo_frame.h"
 #include "handles.h"
 #include "painted_controls.h"
 #include "save_dialog.h"
@@ -56,6 +57,8 @@ class TForm1 : public MessageTarget {
   int FormCloseRuns() const noexcept { return formCloseRuns_; }
   int ChangeHandlerRuns() const noexcept { return changeHandlerRuns_; }
   RECT SpeedButton1Bounds() const noexcept { return speedButton1_.bounds; }
+  RECT Gauge1Bounds() const noexcept { return gauge1Look_.bounds; }
+  RECT Bevel1Bounds() const noexcept { return bevel1_; }
   RECT Image1Bounds() const noexcept;
   RECT Image3Bounds() const noexcept;
   RECT LabelBounds(int number) const noexcept;
@@ -97,6 +100,7 @@ class TForm1 : public MessageTarget {
   };
 
   void ApplyLayout();
+  void ApplySystemColours();
   void CreateFonts();
   void CreateFields();
   void CreateLabels();
@@ -123,7 +127,16 @@ class TForm1 : public MessageTarget {
   void OnSpeedButtonMouse(UINT message, POINT at);
   void OnGlyphMouse(UINT message, POINT at);
   void OnActivate(WPARAM wParam);
+  void OnSetFocus();
   void OnSize(WPARAM wParam);
+  void PlaceControls();
+  void OnSysColorChange();
+
+  // The window menu: window_menu.cpp.
+  void TakeWindowMenu();
+  bool OnSysCommand(WPARAM command);
+  void OnWindowMenuOpening(HMENU menu);
+  void OnWindowMenuClosed();
   void SetSubjCaption(const Text& caption);
 
   void NumberCheck(EditField& field, Spinner& spinner);
@@ -137,7 +150,8 @@ class TForm1 : public MessageTarget {
   PanelRoute panel1Route_{*this, &TForm1::Panel1Message};
   PanelRoute panel2Route_{*this, &TForm1::Panel2Message};
 
-  // Declared after the resources they use, so they are destroyed first.
+  // Declared after the resources they use; the destructor destroys them
+  // before any member that their messages reach.
   UniqueWindow form_;
   UniqueWindow panel1_;
   UniqueWindow panel2_;
@@ -154,6 +168,7 @@ class TForm1 : public MessageTarget {
   int pressedGlyph_ = 0;  // 1 or 3 while a glyph holds the mouse
   EditField editEnd_, editBegin_, editUrl_, editZero_, editExt_;
   ComboAutoComplete editExtCompletion_;
+  FlatComboFrame editExtFrame_;
   Spinner upDown1_, upDown2_;
   SaveDialog saveDialog1_;
   Win32PageFileStore fileStore_;
@@ -164,6 +179,10 @@ class TForm1 : public MessageTarget {
   bool shown_ = false;
   bool trackingMouse_ = false;
   HWND focusedControl_ = nullptr;
+  HMENU windowMenu_ = nullptr;  // the window's own copy of the system menu
+  std::wstring moveText_;       // Move's text while the window menu shows without it
+  UINT movePosition_ = 0;
+  bool moveTakenOut_ = false;
   int formCloseRuns_ = 0;
   int changeHandlerRuns_ = 0;
 };
