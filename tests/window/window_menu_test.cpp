@@ -153,11 +153,12 @@ TEST_F(WindowMenuTest, NeitherAltSpaceNorARightClickOpensAMenu) {
   ::PostMessageW(::GetFocus(), WM_SYSKEYDOWN, VK_SPACE, 0x20390001);
   ::PostMessageW(::GetFocus(), WM_SYSKEYUP, VK_SPACE, 0xE0390001);
   PumpFor(std::chrono::milliseconds(400));
-  EXPECT_TRUE(menus_.Seen().empty()) << "Alt+Space opened a menu";
+  EXPECT_EQ(menus_.Seen().size(), 0u) << "Alt+Space opened a menu";
   // The system command itself, however it comes.
   ::PostMessageW(form, WM_SYSCOMMAND, SC_KEYMENU, L' ');
   PumpFor(std::chrono::milliseconds(400));
-  EXPECT_TRUE(menus_.Seen().empty()) << "SC_KEYMENU opened a menu";
+  const std::size_t before = menus_.Seen().size();
+  EXPECT_EQ(before, 0u) << "SC_KEYMENU opened a menu";
   // A right-click on the strip with the real pointer, the menu request it
   // leads to, and the keyboard's context-menu key.
   WithThePointer([at] {
@@ -168,7 +169,7 @@ TEST_F(WindowMenuTest, NeitherAltSpaceNorARightClickOpensAMenu) {
   ::PostMessageW(form, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form), MAKELPARAM(at.x, at.y));
   ::PostMessageW(form, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form), -1);
   PumpFor(std::chrono::milliseconds(400));
-  EXPECT_TRUE(menus_.Seen().empty()) << "a right-click opened a menu";
+  EXPECT_EQ(menus_.Seen().size(), before) << "a right-click opened a menu";
   EXPECT_EQ(form_->FormCloseRuns(), 0);
 }
 
