@@ -260,7 +260,8 @@ void TForm1::Show(int showCommand) {
       break;
     default:
       ::ShowWindow(form_.get(), SW_SHOWNORMAL);
-      // A system may apply the starter's request to the first show whatever was asked.
+      // Windows may put the starter's request in place of a program's first
+      // ShowWindow request: a minimized window from that is shown normally.
       if (::IsIconic(form_.get())) ::ShowWindow(form_.get(), SW_RESTORE);
       break;
   }
