@@ -1,7 +1,6 @@
 #include "page_file.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -10,51 +9,19 @@
 
 #include "errors.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace marbelo {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
-
-std::FILE* Open(const std::filesystem::path& path, bool existingOnly) {
-#ifdef _WIN32
-  return _wfopen(path.c_str(), existingOnly ? L"r+b" : L"wb");
-#else
-  return std::fopen(path.c_str(), existingOnly ? "r+b" : "wb");
-#endif
-}
-
-std::string ErrnoText(int code) { return std::generic_category().message(code); }
-
-// Flushes to the disk and closes; false when any step fails.
-bool FlushAndClose(UniqueFile file) {
-  bool ok = std::fflush(file.get()) == 0;
-#ifdef _WIN32
-  ok = _commit(_fileno(file.get())) == 0 && ok;
-#else
-  ok = ::fsync(::fileno(file.get())) == 0 && ok;
-#endif
-  // Closing may be where a full disk says so.
-  return std::fclose(file.release()) == 0 && ok;
-}
+namespace fs = std::filesystem;
 
 // The replace step: the whole new page, already on the disk, takes the
-// target's place. On failure the temporary file is removed.
-void ReplaceWithTemporary(const std::filesystem::path& temporary, const std::filesystem::path& target) {
-  std::error_code ec;
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw FileCreateFailure(ec.message());
+// target's place in one rename, so the target holds the old page or the new
+// one, never a part of either. When the rename fails, the temporary file
+// goes and the old page stays.
+void ReplaceWithTemporary(const fs::path& temporary, const fs::path& target, StdioFileSteps& steps) {
+  if (const std::error_code error = steps.Rename(temporary, target)) {
+    steps.Remove(temporary);
+    throw FileCreateFailure(error.message());
   }
 }
 
@@ -62,44 +29,44 @@ void ReplaceWithTemporary(const std::filesystem::path& temporary, const std::fil
 // Finish, or into the target itself where there is none.
 class StdioPageFileStream final : public PageFileStream {
  public:
-  StdioPageFileStream(UniqueFile file, std::filesystem::path temporary, std::filesystem::path target)
-      : file_(std::move(file)), temporary_(std::move(temporary)), target_(std::move(target)) {
+  StdioPageFileStream(std::FILE* file, fs::path temporary, fs::path target, StdioFileSteps& steps)
+      : file_(file), temporary_(std::move(temporary)), target_(std::move(target)), steps_(steps) {
     // Chunks go to the system as they come: no second copy in a stdio buffer.
-    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+    std::setvbuf(file_, nullptr, _IONBF, 0);
   }
+  StdioPageFileStream(const StdioPageFileStream&) = delete;
+  StdioPageFileStream& operator=(const StdioPageFileStream&) = delete;
   ~StdioPageFileStream() override {
-    file_.reset();
-    if (!temporary_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary_, ignored);
-    }
+    if (file_) steps_.FlushAndClose(file_);
+    if (!temporary_.empty()) steps_.Remove(temporary_);
   }
 
   void Write(std::string_view bytes) override {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) throw FileWriteFailure();
+    if (steps_.Write(file_, bytes)) throw FileWriteFailure();
   }
 
   void Finish() override {
-    if (!FlushAndClose(std::move(file_))) throw FileWriteFailure();
+    if (steps_.FlushAndClose(std::exchange(file_, nullptr))) throw FileWriteFailure();
     if (temporary_.empty()) return;
     // From here the replace step answers for the temporary file.
-    ReplaceWithTemporary(std::exchange(temporary_, {}), target_);
+    ReplaceWithTemporary(std::exchange(temporary_, {}), target_, steps_);
   }
 
  private:
-  UniqueFile file_;
-  std::filesystem::path temporary_, target_;
+  std::FILE* file_;
+  fs::path temporary_, target_;
+  StdioFileSteps& steps_;
 };
 
-std::unique_ptr<PageFileStream> WriteDirectly(const std::filesystem::path& path) {
-  errno = 0;
-  UniqueFile file(Open(path, false));
-  if (!file) throw FileCreateFailure(ErrnoText(errno));
-  return std::make_unique<StdioPageFileStream>(std::move(file), std::filesystem::path(), path);
+std::unique_ptr<PageFileStream> WriteDirectly(const fs::path& path, StdioFileSteps& steps) {
+  std::error_code error;
+  std::FILE* file = steps.Open(path, false, error);
+  if (!file) throw FileCreateFailure(error.message());
+  return std::make_unique<StdioPageFileStream>(file, fs::path(), path, steps);
 }
 
 template <typename Body>
-void WithPageFileMessages(const std::filesystem::path& path, Body body) {
+void WithPageFileMessages(const fs::path& path, Body body) {
   try {
     body();
   } catch (const FileCreateFailure& failure) {
@@ -138,35 +105,36 @@ void PageFileStore::WriteWholeFile(const std::filesystem::path& path, std::strin
 }
 
 std::unique_ptr<PageFileStream> StdioPageFileStore::Begin(const std::filesystem::path& path) {
-  namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   const bool exists = fs::exists(status);
   // A device, a pipe or anything else that is not a plain file is written
   // in place: renaming over it would replace the thing itself.
-  if (exists && !fs::is_regular_file(status)) return WriteDirectly(path);
+  if (exists && !fs::is_regular_file(status)) return WriteDirectly(path, steps_);
   // A target that exists but cannot be written is refused as before, not silently replaced.
   if (exists) {
-    errno = 0;
-    UniqueFile probe(Open(path, true));
-    if (!probe) throw FileCreateFailure(ErrnoText(errno));
+    std::error_code refused;
+    std::FILE* probe = steps_.Open(path, true, refused);
+    if (!probe) throw FileCreateFailure(refused.message());
+    std::fclose(probe);
   }
   // Through a link, the file it names is replaced and the link stays.
   ec.clear();
   const fs::path target = exists && fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec) : path;
-  if (ec) return WriteDirectly(path);
+  if (ec) return WriteDirectly(path, steps_);
 
   fs::path temporary;
-  UniqueFile file;
+  std::FILE* file = nullptr;
   for (unsigned attempt = 0; attempt < 4 && !file; ++attempt) {
     temporary = TemporaryPathBeside(target, attempt);
-    if (!fs::exists(temporary, ec)) file.reset(Open(temporary, false));
+    std::error_code ignored;
+    if (!fs::exists(temporary, ec)) file = steps_.Open(temporary, false, ignored);
   }
   // Where no file can be made beside the target, the target itself is written.
-  if (!file) return WriteDirectly(path);
+  if (!file) return WriteDirectly(path, steps_);
 
   if (exists) fs::permissions(temporary, status.permissions(), ec);
-  return std::make_unique<StdioPageFileStream>(std::move(file), std::move(temporary), target);
+  return std::make_unique<StdioPageFileStream>(file, std::move(temporary), target, steps_);
 }
 
 std::string PathToUtf8(const std::filesystem::path& path) {

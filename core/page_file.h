@@ -8,6 +8,7 @@
 
 #include "page_lines.h"
 #include "page_writer.h"
+#include "stdio_file_steps.h"
 
 namespace marbelo {
 
@@ -55,7 +56,11 @@ class FileWriteFailure : public std::runtime_error {
 // destroys the page that was there before.
 class StdioPageFileStore : public PageFileStore {
  public:
+  explicit StdioPageFileStore(StdioFileSteps& steps = StdioFileSteps::System()) : steps_(steps) {}
   std::unique_ptr<PageFileStream> Begin(const std::filesystem::path& path) override;
+
+ private:
+  StdioFileSteps& steps_;
 };
 
 // Writes every line of `lines`, each followed by CR LF, in one piece.

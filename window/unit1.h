@@ -12,6 +12,7 @@
 #include "combo_autocomplete.h"
 #include "edit_field.h"
 #include "form_accessibility.h"
+#include "flat_combo_frame.h"
 #include "handles.h"
 #include "painted_controls.h"
 #include "save_dialog.h"
@@ -61,6 +62,7 @@ class TForm1 : public MessageTarget {
   RECT SpeedButton1Bounds() const noexcept { return speedButton1_.bounds; }
   const SpeedButtonState& SpeedButton1State() const noexcept { return speedButton1_; }
   RECT Gauge1Bounds() const noexcept { return gauge1Look_.bounds; }
+  RECT Bevel1Bounds() const noexcept { return bevel1_; }
   RECT Image1Bounds() const noexcept;
   RECT Image3Bounds() const noexcept;
   RECT LabelBounds(int number) const noexcept;
@@ -109,6 +111,7 @@ class TForm1 : public MessageTarget {
   };
 
   void ApplyLayout();
+  void ApplySystemColours();
   void CreateFonts();
   void CreateFields();
   void CreateLabels();
@@ -135,7 +138,16 @@ class TForm1 : public MessageTarget {
   void OnSpeedButtonMouse(UINT message, POINT at);
   void OnGlyphMouse(UINT message, POINT at);
   void OnActivate(WPARAM wParam);
+  void OnSetFocus();
   void OnSize(WPARAM wParam);
+  void PlaceControls();
+  void OnSysColorChange();
+
+  // The window menu: window_menu.cpp.
+  void TakeWindowMenu();
+  bool OnSysCommand(WPARAM command);
+  void OnWindowMenuOpening(HMENU menu);
+  void OnWindowMenuClosed();
   void SetSubjCaption(const Text& caption);
   void OnFormCommand(WPARAM wParam);
   void OnPostedAction(WPARAM action);
@@ -157,7 +169,8 @@ class TForm1 : public MessageTarget {
   // when the form goes, so no object answers for a window being destroyed.
   std::unique_ptr<FormAccessibility> accessibility_;
 
-  // Declared after the resources they use, so they are destroyed first.
+  // Declared after the resources they use; the destructor destroys them
+  // before any member that their messages reach.
   UniqueWindow form_;
   UniqueWindow panel1_;
   UniqueWindow panel2_;
@@ -174,6 +187,7 @@ class TForm1 : public MessageTarget {
   int pressedGlyph_ = 0;  // 1 or 3 while a glyph holds the mouse
   EditField editEnd_, editBegin_, editUrl_, editZero_, editExt_;
   ComboAutoComplete editExtCompletion_;
+  FlatComboFrame editExtFrame_;
   Spinner upDown1_, upDown2_;
   SaveDialog saveDialog1_;
   Win32PageFileStore fileStore_;
@@ -184,6 +198,10 @@ class TForm1 : public MessageTarget {
   bool shown_ = false;
   bool trackingMouse_ = false;
   HWND focusedControl_ = nullptr;
+  HMENU windowMenu_ = nullptr;  // the window's own copy of the system menu
+  std::wstring moveText_;       // Move's text while the window menu shows without it
+  UINT movePosition_ = 0;
+  bool moveTakenOut_ = false;
   int formCloseRuns_ = 0;
   int changeHandlerRuns_ = 0;
 };

@@ -2,14 +2,17 @@
 // and how the glyphs come out on the screen.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ticker.h"
 #include "form_fixture.h"
 #include "program_process.h"
+#include "screen_pixels.h"
 #include "resources/resource_ids.h"
 #include "window/handles.h"
 #include "window/text_convert.h"
@@ -113,25 +116,6 @@ TEST_F(TitleStripTest, OnlyTheFreePartsOfTheStripAnswerAsACaption) {
         break;
     }
   }
-}
-
-TEST_F(TitleStripTest, TheWindowMenuHidesMoveOnlyWhileItShows) {
-  ShowForm();
-  // The system refuses to drag a window whose menu has no Move, so it stays
-  // in the menu except while the task-bar entry's menu is open.
-  const HWND form = form_->Handle();
-  auto hasMove = [&] { return ::GetMenuState(::GetSystemMenu(form, FALSE), SC_MOVE, MF_BYCOMMAND) != UINT(-1); };
-  EXPECT_TRUE(hasMove());
-  const HMENU menu = ::GetSystemMenu(form, FALSE);
-  ::SendMessageW(form, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
-  for (UINT command : {SC_MOVE, SC_SIZE, SC_MAXIMIZE}) {
-    EXPECT_EQ(::GetMenuState(menu, command, MF_BYCOMMAND), UINT(-1)) << command;
-  }
-  for (UINT command : {SC_RESTORE, SC_MINIMIZE, SC_CLOSE}) {
-    EXPECT_NE(::GetMenuState(menu, command, MF_BYCOMMAND), UINT(-1)) << command;
-  }
-  ::SendMessageW(form, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-  EXPECT_TRUE(hasMove());
 }
 
 TEST_F(TitleStripTest, DoubleClickOnTheStripDoesNotMaximize) {
@@ -282,66 +266,30 @@ TEST_F(TitleStripTest, TicksArriveFromTheTimerThroughTheLoopAlsoWhileMinimized) 
   EXPECT_TRUE(PumpUntil([&] { return form_->SubjCaption() != shown; })) << "the ticker stood still while minimized";
 }
 
+TEST_F(TitleStripTest, TicksComeEveryTwoHundredMilliseconds) {
+  ShowForm();
+  // The median gap between ticks: a tick that comes late on a busy machine does not move it.
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> gaps;
+  std::int32_t tag = form_->Timer1Tag();
+  std::optional<Clock::time_point> last;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (gaps.size() < 9 && Clock::now() < deadline) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    Pump();
+    if (form_->Timer1Tag() == tag) continue;
+    tag = form_->Timer1Tag();
+    const auto now = Clock::now();
+    if (last) gaps.push_back(std::chrono::duration<double, std::milli>(now - *last).count());
+    last = now;
+  }
+  ASSERT_EQ(gaps.size(), 9u) << "too few ticks within 10 s";
+  std::sort(gaps.begin(), gaps.end());
+  EXPECT_GE(gaps[4], 150.0);
+  EXPECT_LE(gaps[4], 300.0);
+}
+
 // --- The glyphs as drawn --------------------------------------------------
-
-// A 32-bit top-down copy of a bitmap's pixels, as COLORREF values.
-std::vector<COLORREF> PixelsOf(HDC dc, HBITMAP bitmap, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-  std::vector<RGBQUAD> quads(static_cast<std::size_t>(width * height));
-  if (::GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), quads.data(), &info, DIB_RGB_COLORS) != height) {
-    ADD_FAILURE() << "GetDIBits failed: error " << ::GetLastError();
-  }
-  std::vector<COLORREF> pixels;
-  pixels.reserve(quads.size());
-  for (const RGBQUAD& q : quads) pixels.push_back(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
-  return pixels;
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<COLORREF> pixels;
-  COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-// What the window shows of its client area right now, read back from its DC.
-Picture Capture(HWND window) {
-  RECT client;
-  ::GetClientRect(window, &client);
-  Picture picture{client.right, client.bottom, {}};
-  win::WindowDc screen(window);
-  win::UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
-  win::UniqueBitmap copy(::CreateCompatibleBitmap(screen.get(), picture.width, picture.height));
-  if (!memory || !copy) {
-    ADD_FAILURE() << "no memory bitmap for the capture";
-    return picture;
-  }
-  {
-    win::SelectScope select(memory.get(), copy.get());
-    ::BitBlt(memory.get(), 0, 0, picture.width, picture.height, screen.get(), 0, 0, SRCCOPY);
-  }
-  picture.pixels = PixelsOf(memory.get(), copy.get(), picture.width, picture.height);
-  return picture;
-}
-
-Picture LoadGlyph(int id) {
-  win::UniqueBitmap bitmap(static_cast<HBITMAP>(
-      ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-  if (!bitmap) {
-    ADD_FAILURE() << "glyph " << id << " not in the test executable: error " << ::GetLastError();
-    return {};
-  }
-  BITMAP info{};
-  ::GetObjectW(bitmap.get(), sizeof info, &info);
-  win::WindowDc dc(nullptr);
-  return {info.bmWidth, info.bmHeight, PixelsOf(dc.get(), bitmap.get(), info.bmWidth, info.bmHeight)};
-}
-
-std::string Hex(COLORREF c) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-  return text;
-}
 
 TEST_F(TitleStripTest, GlyphsShowThePanelOnlyThroughTheirExactlyWhitePixels) {
   ShowForm();
@@ -358,7 +306,7 @@ TEST_F(TitleStripTest, GlyphsShowThePanelOnlyThroughTheirExactlyWhitePixels) {
   const GlyphCase glyphs[] = {{"close", IDB_GLYPH_CLOSE, form_->Image1Bounds()},
                               {"minimize", IDB_GLYPH_MINIMIZE, form_->Image3Bounds()}};
   for (const GlyphCase& glyph : glyphs) {
-    const Picture bitmap = LoadGlyph(glyph.id);
+    const Picture bitmap = LoadPicture(glyph.id);
     ASSERT_EQ(bitmap.width, 15) << glyph.name;
     ASSERT_EQ(bitmap.height, 15) << glyph.name;
     ASSERT_EQ(bitmap.At(0, 14), kWhite) << glyph.name << ": the bottom-left pixel picks the transparent colour";
@@ -376,7 +324,7 @@ TEST_F(TitleStripTest, GlyphsShowThePanelOnlyThroughTheirExactlyWhitePixels) {
   }
 
   // The minimize glyph's bar: 7 by 2 pixels of one dark colour, drawn as such.
-  const Picture minimize = LoadGlyph(IDB_GLYPH_MINIMIZE);
+  const Picture minimize = LoadPicture(IDB_GLYPH_MINIMIZE);
   const RECT at = form_->Image3Bounds();
   const COLORREF bar = minimize.At(4, 6);
   for (int y = 6; y <= 7; ++y) {

@@ -1,0 +1,79 @@
+#include "screen_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "window/handles.h"
+
+namespace marbelo::test {
+namespace {
+
+// Copies `width` × `height` pixels from the top-left corner of a window's DC.
+Picture CopyFrom(HDC source, int width, int height) {
+  Picture picture{width, height, {}};
+  win::UniqueMemoryDc memory(::CreateCompatibleDC(source));
+  win::UniqueBitmap copy(::CreateCompatibleBitmap(source, width, height));
+  if (!memory || !copy) {
+    ADD_FAILURE() << "no memory bitmap for the capture";
+    return picture;
+  }
+  {
+    win::SelectScope select(memory.get(), copy.get());
+    ::BitBlt(memory.get(), 0, 0, width, height, source, 0, 0, SRCCOPY);
+  }
+  picture.pixels = PixelsOf(memory.get(), copy.get(), width, height);
+  return picture;
+}
+
+}  // namespace
+
+std::vector<COLORREF> PixelsOf(HDC dc, HBITMAP bitmap, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+  std::vector<RGBQUAD> quads(static_cast<std::size_t>(width * height));
+  if (::GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), quads.data(), &info, DIB_RGB_COLORS) != height) {
+    ADD_FAILURE() << "GetDIBits failed: error " << ::GetLastError();
+  }
+  std::vector<COLORREF> pixels;
+  pixels.reserve(quads.size());
+  for (const RGBQUAD& q : quads) pixels.push_back(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
+  return pixels;
+}
+
+Picture Capture(HWND window) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  win::WindowDc dc(window);
+  return CopyFrom(dc.get(), client.right, client.bottom);
+}
+
+Picture CaptureWholeWindow(HWND window) {
+  RECT bounds;
+  ::GetWindowRect(window, &bounds);
+  HDC dc = ::GetWindowDC(window);
+  Picture picture = CopyFrom(dc, bounds.right - bounds.left, bounds.bottom - bounds.top);
+  ::ReleaseDC(window, dc);
+  return picture;
+}
+
+Picture LoadPicture(int id) {
+  win::UniqueBitmap bitmap(static_cast<HBITMAP>(
+      ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  if (!bitmap) {
+    ADD_FAILURE() << "picture " << id << " not in the test executable: error " << ::GetLastError();
+    return {};
+  }
+  BITMAP info{};
+  ::GetObjectW(bitmap.get(), sizeof info, &info);
+  win::WindowDc dc(nullptr);
+  return {info.bmWidth, info.bmHeight, PixelsOf(dc.get(), bitmap.get(), info.bmWidth, info.bmHeight)};
+}
+
+std::string Hex(COLORREF c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  return text;
+}
+
+}  // namespace marbelo::test
