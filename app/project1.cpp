@@ -4,11 +4,15 @@
 #include <commctrl.h>
 
 #include "window/application.h"
+#include "window/com_ptr.h"
 #include "window/unit1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS};
   ::InitCommonControlsEx(&controls);
+  // Screen readers reach the window's accessible objects through COM; should
+  // it fail, the window still works, only unseen by them.
+  const marbelo::win::ComApartment com;
   marbelo::win::TApplication application;
   try {
     marbelo::win::TForm1 form1(application);

@@ -5,7 +5,7 @@
 namespace marbelo::cli {
 namespace {
 
-enum class Option { Folder, First, Extension, Zeros, Width, Output, List, Crlf, Help, Version };
+enum class Option { Folder, First, Extension, Zeros, Width, Glob, Output, List, Crlf, Help, Version };
 
 struct OptionSpec {
   std::string_view Name;
@@ -17,8 +17,8 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {"folder", 0, Option::Folder, true},  {"first", 0, Option::First, true},  {"ext", 0, Option::Extension, true},
     {"zeros", 0, Option::Zeros, true},    {"width", 0, Option::Width, true},  {"output", 'o', Option::Output, true},
-    {"list", 0, Option::List, false},     {"crlf", 0, Option::Crlf, false},   {"help", 'h', Option::Help, false},
-    {"version", 'V', Option::Version, false},
+    {"glob", 0, Option::Glob, true},      {"list", 0, Option::List, false},   {"crlf", 0, Option::Crlf, false},
+    {"help", 'h', Option::Help, false},   {"version", 'V', Option::Version, false},
 };
 
 bool EqualsAscii(NativeStringView text, std::string_view ascii) {
@@ -58,6 +58,7 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
   PageRequest request;
   std::vector<NativeString> positionals;
   bool optionsEnded = false;
+  std::string rangeOption;  // the last option given that makes up a range, as shown
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const NativeStringView arg = arguments[i];
@@ -96,6 +97,10 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
       value = arguments[++i];
     }
 
+    if (option->Id == Option::Folder || option->Id == Option::First || option->Id == Option::Extension ||
+        option->Id == Option::Zeros || option->Id == Option::Width) {
+      rangeOption = "--" + std::string(option->Name);
+    }
     switch (option->Id) {
       case Option::Folder: request.Folder = *value; break;
       case Option::First: request.First = *value; break;
@@ -107,6 +112,10 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
       case Option::Width:
         request.PadIsNumber = true;
         request.Pad = *value;
+        break;
+      case Option::Glob:
+        if (value->empty()) return UsageError{"option '" + shown + "' needs a pattern"};
+        request.Glob = *value;
         break;
       case Option::Output:
         if (value->empty()) return UsageError{"option '" + shown + "' needs a file name"};
@@ -123,6 +132,14 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
     }
   }
 
+  if (request.Crlf && !request.List) return UsageError{"option '--crlf' needs '--list'"};
+  if (request.Glob) {
+    if (!rangeOption.empty()) return UsageError{"option '" + rangeOption + "' does not go with '--glob'"};
+    if (!positionals.empty()) {
+      return UsageError{"too many arguments with '--glob', from '" + MessageText(positionals[0]) + "' on"};
+    }
+    return request;
+  }
   switch (positionals.size()) {
     case 0: return UsageError{"missing the last number"};
     case 1: request.Last = positionals[0]; break;
@@ -132,15 +149,16 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
       break;
     default: return UsageError{"too many arguments, from '" + MessageText(positionals[2]) + "' on"};
   }
-  if (request.Crlf && !request.List) return UsageError{"option '--crlf' needs '--list'"};
   return request;
 }
 
 std::string UsageText() {
   return R"(Usage: marbelo-page [OPTION]... ADDRESS LAST
   or:  marbelo-page [OPTION]... LAST
+  or:  marbelo-page [OPTION]... --glob PATTERN
 Writes the Marbelo page: one link for every number from the first to LAST,
-each pointing at folder + number + extension.
+each pointing at folder + number + extension; or one link for every address
+of PATTERN.
 
 ADDRESS is the copied address of one file of the series, such as
 http://example.com/pics/017.jpg: it gives the folder (http://example.com/pics/),
@@ -153,6 +171,9 @@ and the extension are empty and the first number is 0.
   --zeros TEXT        the zeros pattern: its length is the least number of
                       digits of a number (default "#", that is 1)
   --width N           the least number of digits, as a number
+  --glob PATTERN      the addresses of PATTERN, expanded as curl expands its
+                      URL globbing, instead of ADDRESS, LAST and the options
+                      above
   -o, --output FILE   write to FILE instead of standard output ("-"); a page
                       file whose path holds no "." gets ".htm"
   --list              write the plain addresses instead, one a line, for
@@ -164,7 +185,23 @@ and the extension are empty and the first number is 0.
 Numbers are decimal or hexadecimal ($1F, 0x1F); a negative one is written as
 it is (-5). "--" ends the options.
 
-Exit status: 0 done, 1 a failure, 2 wrong usage.
+PATTERN: [1-12] numbers, [001-040] zero-padded to the width of the first,
+[1-100:5] every fifth, [a-z] letters, {one,two} a set, several of them in
+one pattern multiplied out with the rightmost changing fastest; a backslash
+keeps [ ] { } as they are, and "[]" stays. A link's text is its address's
+last part, after the last "/". A pattern curl refuses is refused at once:
+"bad pattern at position N: WHAT", exit status 2. For example:
+
+  marbelo-page -o comic --glob 'http://example.com/ch[01-12]/p[001-040].jpg'
+  marbelo-page --list --glob 'http://example.com/cam/[0-1000:5]{a,b}.png' | wget -i -
+
+The lines are written as they are made: the output starts at once and needs
+little memory, however long the range. With -o the lines go to a new file
+beside FILE, which takes its place only when it is whole.
+
+Exit status: 0 done, 1 a failure, 2 wrong usage or a bad pattern, 141
+standard output closed by its reader (as "| head" closes it): the program
+stops at once, quietly.
 )";
 }
 

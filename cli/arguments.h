@@ -14,6 +14,7 @@ struct PageRequest {
   std::optional<NativeString> Address;  // a copied address of one file of the series
   NativeString Last;
   std::optional<NativeString> Folder, First, Extension;  // each overrides its part of Address
+  std::optional<NativeString> Glob;  // a pattern of addresses instead of a range
 
   // The pad width, as a zeros pattern (only its length counts) or as a
   // number; the option given later wins.
@@ -43,7 +44,8 @@ using Command = std::variant<PageRequest, ShowHelp, ShowVersion, UsageError>;
 
 // The arguments after the program's name. Options may come anywhere; "--"
 // ends them. An argument such as "-5" or "-$10" is a number, not an option.
-// --help and --version act as soon as they are met.
+// --help and --version act as soon as they are met. --glob takes the place
+// of ADDRESS and LAST and of the options that make up a range.
 Command ParseArguments(const std::vector<NativeString>& arguments);
 
 // The text of --help.

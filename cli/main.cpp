@@ -7,9 +7,16 @@
 
 #ifdef _WIN32
 #include "window/win_page_file_store.h"
+#else
+#include <csignal>
 #endif
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+  // A file-size limit is then a failed write, reported as a full disk is,
+  // with the temporary file removed, instead of a signal that leaves it.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   marbelo::cli::ProcessStreams streams;
   try {
 #ifdef _WIN32

@@ -1,5 +1,6 @@
 #include "process_io.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,13 +8,14 @@
 #include "core/errors.h"
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 
 #include "core/code_page.h"
 #else
+#include <cerrno>
+#include <csignal>
+
 #include <unistd.h>
 #endif
 
@@ -36,16 +38,41 @@ struct LocalFreer {
 
 ProcessStreams::ProcessStreams() {
 #ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
+  outIsTerminal_ = IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE));
   errIsTerminal_ = IsConsole(::GetStdHandle(STD_ERROR_HANDLE));
 #else
+  // A closed pipe is then a write that fails with EPIPE, which ends the run
+  // quietly, the same way on every system, instead of a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  outIsTerminal_ = ::isatty(STDOUT_FILENO) == 1;
   errIsTerminal_ = ::isatty(STDERR_FILENO) == 1;
 #endif
 }
 
 void ProcessStreams::WriteOut(std::string_view bytes) {
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-  if (std::fflush(stdout) != 0 || !written) throw EWriteError();
+#ifdef _WIN32
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(out, bytes.data(), chunk, &written, nullptr)) {
+      const DWORD code = ::GetLastError();
+      // ERROR_PIPE_NOT_CONNECTED: how Wine reports a host system's pipe closed by its reader.
+      if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED) throw OutputClosed();
+      throw EWriteError();
+    }
+    if (written == 0) throw EWriteError();
+    bytes.remove_prefix(written);
+  }
+#else
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EPIPE) throw OutputClosed();
+    if (written <= 0) throw EWriteError();
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+#endif
 }
 
 void ProcessStreams::WriteErr(std::string_view text) {

@@ -6,18 +6,21 @@
 
 namespace marbelo::cli {
 
-// The process's own standard output and error. Standard output is switched
-// to binary, so that on Windows the page's CR LF and a list's LF reach the
-// file unchanged.
+// The process's own standard output and error. Standard output is written
+// with the system's own calls, bytes as they are, so that on Windows the
+// page's CR LF and a list's LF reach the file unchanged. A closed pipe
+// (ERROR_NO_DATA, ERROR_BROKEN_PIPE or ERROR_PIPE_NOT_CONNECTED on Windows,
+// EPIPE elsewhere, the signal being ignored) ends the run as OutputClosed.
 class ProcessStreams : public Streams {
  public:
   ProcessStreams();
   void WriteOut(std::string_view bytes) override;
   void WriteErr(std::string_view text) override;
+  bool OutIsTerminal() const override { return outIsTerminal_; }
   bool ErrIsTerminal() const override { return errIsTerminal_; }
 
  private:
-  bool errIsTerminal_ = false;
+  bool outIsTerminal_ = false, errIsTerminal_ = false;
 };
 
 // The arguments after the program's name: argv natively; on Windows the

@@ -3,11 +3,11 @@
 #include <new>
 #include <string>
 
-#include "address_list.h"
 #include "arguments.h"
+#include "glob_pattern.h"
 #include "core/errors.h"
 #include "core/link_page.h"
-#include "core/page_lines.h"
+#include "core/page_writer.h"
 #include "page_texts.h"
 #include "progress_bar.h"
 #include "resources/version.h"
@@ -17,43 +17,61 @@ namespace {
 
 constexpr std::string_view kName = "marbelo-page";
 
-// The list's file gets the page file's messages.
-void SaveList(std::string_view bytes, const std::filesystem::path& path, PageFileStore& store) {
-  try {
-    store.WriteWholeFile(path, bytes);
-  } catch (const FileCreateFailure& failure) {
-    throw EFCreateError(CreateErrorMessage(path, failure.what()));
-  } catch (const FileWriteFailure&) {
-    throw EWriteError();
+class StandardOutputSink final : public ByteSink {
+ public:
+  explicit StandardOutputSink(Streams& streams) : streams_(streams) {}
+  void Write(std::string_view bytes) override { streams_.WriteOut(bytes); }
+
+ private:
+  Streams& streams_;
+};
+
+// The page's or list's bytes go out as `write` makes them: into the file,
+// which is replaced only when they are all there, or to standard output.
+void WriteOutput(const PageRequest& request, Streams& streams, PageFileStore& store,
+                 const std::function<void(ByteSink&)>& write) {
+  if (request.Output) {
+    // A list is no page: its file name gets no ".htm".
+    StreamPageFile(request.List ? *request.Output : AddHtmExtension(*request.Output), store, write);
+  } else {
+    StandardOutputSink out(streams);
+    write(out);
   }
 }
 
+// The lines `make` makes, streamed out with the page's or the list's line end.
+void WriteLines(const PageRequest& request, Streams& streams, PageFileStore& store,
+                const std::function<void(StreamLines&)>& make) {
+  WriteOutput(request, streams, store, [&](ByteSink& sink) {
+    StreamLines lines(sink, request.List && !request.Crlf ? "\n" : "\r\n");
+    make(lines);
+    lines.Flush();
+  });
+}
+
 void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore& store) {
-  const PageTexts texts = ResolvePageTexts(request);
+  // A bar on the terminal the lines themselves go to would only come between them.
   ProgressBar::Draw draw;
-  if (streams.ErrIsTerminal()) draw = [&streams](std::string_view bar) { streams.WriteErr(bar); };
+  if (streams.ErrIsTerminal() && (request.Output || !streams.OutIsTerminal())) {
+    draw = [&streams](std::string_view bar) { streams.WriteErr(bar); };
+  }
   ProgressBar progress(std::move(draw));
 
-  if (request.List) {
-    const std::string list = BuildAddressList(texts.Folder, texts.First, texts.Last, texts.Zeros, texts.Extension,
-                                              request.Crlf ? "\r\n" : "\n", progress);
-    progress.Finish();
-    if (request.Output) {
-      SaveList(list, *request.Output, store);  // a list is no page: no ".htm"
-    } else {
-      streams.WriteOut(list);
-    }
-    return;
-  }
-
-  PageLines lines;
-  BuildLinkPage(lines, texts.Folder, texts.First, texts.Last, texts.Zeros, texts.Extension, progress);
-  progress.Finish();
-  if (request.Output) {
-    SavePageLines(lines, AddHtmExtension(*request.Output), store);
+  // Every failure of the pattern or the numbers comes before the output is touched.
+  if (request.Glob) {
+    const UrlGlob glob = ReadGlobPattern(*request.Glob);
+    WriteLines(request, streams, store, [&](StreamLines& lines) {
+      request.List ? WriteGlobList(lines, glob, progress) : WriteGlobPage(lines, glob, progress);
+    });
   } else {
-    streams.WriteOut(lines.Text());
+    const PageTexts texts = ResolvePageTexts(request);
+    const PageNumbers numbers = ReadPageNumbers(texts.First, texts.Last, texts.Zeros, progress);
+    WriteLines(request, streams, store, [&](StreamLines& lines) {
+      request.List ? WriteAddressList(lines, texts.Folder, texts.Extension, numbers, progress)
+                   : WriteLinkPage(lines, texts.Folder, texts.Extension, numbers, progress);
+    });
   }
+  progress.Finish();
 }
 
 void Report(Streams& streams, std::string_view message) {
@@ -78,6 +96,11 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
       WritePageOrList(std::get<PageRequest>(command), streams, store);
     }
     return kDone;
+  } catch (const OutputClosed&) {
+    return kOutputClosed;
+  } catch (const BadPattern& refusal) {
+    Report(streams, refusal.Message());
+    return kWrongUsage;
   } catch (const Error& error) {
     Report(streams, error.Message());
   } catch (const std::bad_alloc&) {

@@ -7,11 +7,15 @@
 
 namespace marbelo::cli {
 
-enum ExitCode : int { kDone = 0, kFailure = 1, kWrongUsage = 2 };
+// kOutputClosed: standard output's reader went away (`| head`), as a shell
+// shows a program that a closed pipe's signal ended.
+enum ExitCode : int { kDone = 0, kFailure = 1, kWrongUsage = 2, kOutputClosed = 141 };
 
 // One run of marbelo-page on the arguments after the program's name: the
 // page or the list to a file through `store`, or to standard output.
-// Every failure is reported on standard error as "marbelo-page: MESSAGE".
+// The lines are written as they are made, in constant memory. Every failure
+// is reported on standard error as "marbelo-page: MESSAGE"; a closed
+// standard output is not.
 int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams, PageFileStore& store);
 
 }  // namespace marbelo::cli

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <string_view>
 
 namespace marbelo::cli {
@@ -8,11 +9,20 @@ namespace marbelo::cli {
 class Streams {
  public:
   virtual ~Streams() = default;
-  // The bytes as they are; throws EWriteError when they are not all written.
+  // The bytes as they are; throws EWriteError when they are not all
+  // written, OutputClosed when nothing reads them any more.
   virtual void WriteOut(std::string_view bytes) = 0;
   // A UTF-8 text for the user.
   virtual void WriteErr(std::string_view text) = 0;
+  virtual bool OutIsTerminal() const = 0;
   virtual bool ErrIsTerminal() const = 0;
+};
+
+// The reader of standard output has gone, as `head` goes once it has its
+// lines: the run ends at once and says nothing.
+class OutputClosed : public std::exception {
+ public:
+  const char* what() const noexcept override { return "standard output closed"; }
 };
 
 }  // namespace marbelo::cli

@@ -4,63 +4,13 @@
 #include <limits>
 
 #include "errors.h"
-#include "number_text.h"
+#include "page_format.h"
+#include "page_writer.h"
 
 namespace marbelo {
 namespace {
 
-constexpr TextView kTitleLine = "<html><title>:: Dazo MARBELO ::</title>";
-constexpr TextView kBodyLine = "<body><p>";
-constexpr TextView kCloseParagraphLine = "</p></html>";
-constexpr TextView kCloseBodyLine = "</body>";
-constexpr TextView kLinkOpen = "<a href=\"";
-constexpr TextView kLinkMiddle = "\">";
-constexpr TextView kLinkClose = "</a><br>";
-constexpr std::size_t kLineEnd = 2;
-
-// The link line of a run of non-negative numbers, kept whole: counting up
-// changes only the digits of its two number texts in place, so a link costs
-// one copy of the line and no conversion.
-class CountingLinkLine {
- public:
-  CountingLinkLine(TextView folder, TextView extension, std::int32_t start, std::size_t padWidth)
-      : folder_(folder), extension_(extension) {
-    Lay(PadWithZeros(IntToText(start), padWidth));
-  }
-
-  TextView Line() const noexcept { return line_; }
-
-  void Increment() {
-    for (std::size_t i = width_; i-- > 0;) {
-      char& first = line_[first_ + i];
-      char& second = line_[second_ + i];
-      if (first != '9') {
-        ++first;
-        ++second;
-        return;
-      }
-      first = second = '0';
-    }
-    // All nines: the next number needs one character more than the field.
-    Text next(width_ + 1, '0');
-    next[0] = '1';
-    Lay(next);
-  }
-
- private:
-  void Lay(const Text& number) {
-    width_ = number.size();
-    line_.assign(kLinkOpen).append(folder_);
-    first_ = line_.size();
-    line_.append(number).append(extension_).append(kLinkMiddle);
-    second_ = line_.size();
-    line_.append(number).append(extension_).append(kLinkClose);
-  }
-
-  TextView folder_, extension_;
-  Text line_;
-  std::size_t width_ = 0, first_ = 0, second_ = 0;
-};
+constexpr std::size_t kLineEnd = kPageLineEnd.size();
 
 bool AddChecked(std::uint64_t& total, std::uint64_t value) {
   if (value > std::numeric_limits<std::uint64_t>::max() - total) return false;
@@ -120,42 +70,13 @@ std::optional<std::uint64_t> LinkPageByteCount(std::size_t folderLength, std::si
 void BuildLinkPage(PageLines& lines, TextView folder, TextView first, TextView last, TextView zeros,
                    TextView extension, ProgressDisplay& progress) {
   lines.Clear();
-  const std::int32_t lastNumber = TextToInt(last);
-  const std::size_t padWidth = zeros.size();
-  const std::int32_t firstNumber = TextToInt(first);
-  progress.SetProgress(firstNumber);
-  progress.SetMaxValue(lastNumber);
-
+  const PageNumbers numbers = ReadPageNumbers(first, last, zeros, progress);
   // The whole page is sized before the first byte, so a range too large for
   // memory fails at once instead of after minutes of work.
-  const auto bytes = LinkPageByteCount(folder.size(), extension.size(), firstNumber, lastNumber, padWidth);
+  const auto bytes = LinkPageByteCount(folder.size(), extension.size(), numbers.First, numbers.Last, numbers.PadWidth);
   if (!bytes || *bytes > std::numeric_limits<std::size_t>::max()) throw EOutOfMemory();
   lines.Reserve(static_cast<std::size_t>(*bytes));
-
-  lines.Append(kTitleLine);
-  lines.Append(kBodyLine);
-  // A 64-bit counter, so that a last number of 2147483647 ends the loop.
-  std::int64_t n = firstNumber;
-  if (n < 0) {
-    const Text open = Text(kLinkOpen) + Text(folder);
-    const Text middle = Text(extension) + Text(kLinkMiddle);
-    const Text close = Text(extension) + Text(kLinkClose);
-    for (; n <= lastNumber && n < 0; ++n) {
-      const Text number = PadWithZeros(IntToText(static_cast<std::int32_t>(n)), padWidth);
-      lines.Append({open, number, middle, number, close});
-      progress.SetProgress(static_cast<std::int32_t>(n));
-    }
-  }
-  if (n <= lastNumber) {
-    CountingLinkLine line(folder, extension, static_cast<std::int32_t>(n), padWidth);
-    for (;; line.Increment(), ++n) {
-      lines.Append(line.Line());
-      progress.SetProgress(static_cast<std::int32_t>(n));
-      if (n == lastNumber) break;
-    }
-  }
-  lines.Append(kCloseParagraphLine);
-  lines.Append(kCloseBodyLine);
+  WriteLinkPage(lines, folder, extension, numbers, progress);
 }
 
 Text PadWithZeros(TextView numberText, std::size_t width) {

@@ -1,57 +1,89 @@
 #include "page_file.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "errors.h"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace marbelo {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+namespace fs = std::filesystem;
+
+// The replace step: the whole new page, already on the disk, takes the
+// target's place in one rename, so the target holds the old page or the new
+// one, never a part of either. When the rename fails, the temporary file
+// goes and the old page stays.
+void ReplaceWithTemporary(const fs::path& temporary, const fs::path& target, StdioFileSteps& steps) {
+  if (const std::error_code error = steps.Rename(temporary, target)) {
+    steps.Remove(temporary);
+    throw FileCreateFailure(error.message());
+  }
+}
+
+// The writing step: into a temporary file that replaces the target at
+// Finish, or into the target itself where there is none.
+class StdioPageFileStream final : public PageFileStream {
+ public:
+  StdioPageFileStream(std::FILE* file, fs::path temporary, fs::path target, StdioFileSteps& steps)
+      : file_(file), temporary_(std::move(temporary)), target_(std::move(target)), steps_(steps) {
+    // Chunks go to the system as they come: no second copy in a stdio buffer.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+  }
+  StdioPageFileStream(const StdioPageFileStream&) = delete;
+  StdioPageFileStream& operator=(const StdioPageFileStream&) = delete;
+  ~StdioPageFileStream() override {
+    if (file_) steps_.FlushAndClose(file_);
+    if (!temporary_.empty()) steps_.Remove(temporary_);
+  }
+
+  void Write(std::string_view bytes) override {
+    if (steps_.Write(file_, bytes)) throw FileWriteFailure();
+  }
+
+  void Finish() override {
+    if (steps_.FlushAndClose(std::exchange(file_, nullptr))) throw FileWriteFailure();
+    if (temporary_.empty()) return;
+    // From here the replace step answers for the temporary file.
+    ReplaceWithTemporary(std::exchange(temporary_, {}), target_, steps_);
+  }
+
+ private:
+  std::FILE* file_;
+  fs::path temporary_, target_;
+  StdioFileSteps& steps_;
 };
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
-std::FILE* Open(const std::filesystem::path& path, bool existingOnly) {
-#ifdef _WIN32
-  return _wfopen(path.c_str(), existingOnly ? L"r+b" : L"wb");
-#else
-  return std::fopen(path.c_str(), existingOnly ? "r+b" : "wb");
-#endif
+std::unique_ptr<PageFileStream> WriteDirectly(const fs::path& path, StdioFileSteps& steps) {
+  std::error_code error;
+  std::FILE* file = steps.Open(path, false, error);
+  if (!file) throw FileCreateFailure(error.message());
+  return std::make_unique<StdioPageFileStream>(file, fs::path(), path, steps);
 }
 
-std::string ErrnoText(int code) { return std::generic_category().message(code); }
-
-// Writes, flushes to the disk and closes; false when any step fails.
-bool WriteAndClose(UniqueFile file, std::string_view bytes) {
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  ok = std::fflush(file.get()) == 0 && ok;
-#ifdef _WIN32
-  ok = _commit(_fileno(file.get())) == 0 && ok;
-#else
-  ok = ::fsync(::fileno(file.get())) == 0 && ok;
-#endif
-  // Closing may be where a full disk says so.
-  return std::fclose(file.release()) == 0 && ok;
+template <typename Body>
+void WithPageFileMessages(const fs::path& path, Body body) {
+  try {
+    body();
+  } catch (const FileCreateFailure& failure) {
+    throw EFCreateError(CreateErrorMessage(path, failure.what()));
+  } catch (const FileWriteFailure&) {
+    throw EWriteError();
+  }
 }
 
-void WriteDirectly(const std::filesystem::path& path, std::string_view bytes) {
-  errno = 0;
-  UniqueFile file(Open(path, false));
-  if (!file) throw FileCreateFailure(ErrnoText(errno));
-  if (!WriteAndClose(std::move(file), bytes)) throw FileWriteFailure();
-}
+class PageFileSink final : public ByteSink {
+ public:
+  explicit PageFileSink(PageFileStream& stream) : stream_(stream) {}
+  void Write(std::string_view bytes) override { stream_.Write(bytes); }
+
+ private:
+  PageFileStream& stream_;
+};
 
 }  // namespace
 
@@ -66,45 +98,43 @@ std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target, u
   return target.parent_path() / name;
 }
 
-void StdioPageFileStore::WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  namespace fs = std::filesystem;
+void PageFileStore::WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  const std::unique_ptr<PageFileStream> stream = Begin(path);
+  stream->Write(bytes);
+  stream->Finish();
+}
+
+std::unique_ptr<PageFileStream> StdioPageFileStore::Begin(const std::filesystem::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   const bool exists = fs::exists(status);
   // A device, a pipe or anything else that is not a plain file is written
   // in place: renaming over it would replace the thing itself.
-  if (exists && !fs::is_regular_file(status)) return WriteDirectly(path, bytes);
+  if (exists && !fs::is_regular_file(status)) return WriteDirectly(path, steps_);
   // A target that exists but cannot be written is refused as before, not silently replaced.
   if (exists) {
-    errno = 0;
-    UniqueFile probe(Open(path, true));
-    if (!probe) throw FileCreateFailure(ErrnoText(errno));
+    std::error_code refused;
+    std::FILE* probe = steps_.Open(path, true, refused);
+    if (!probe) throw FileCreateFailure(refused.message());
+    std::fclose(probe);
   }
   // Through a link, the file it names is replaced and the link stays.
   ec.clear();
   const fs::path target = exists && fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec) : path;
-  if (ec) return WriteDirectly(path, bytes);
+  if (ec) return WriteDirectly(path, steps_);
 
   fs::path temporary;
-  UniqueFile file;
+  std::FILE* file = nullptr;
   for (unsigned attempt = 0; attempt < 4 && !file; ++attempt) {
     temporary = TemporaryPathBeside(target, attempt);
-    if (!fs::exists(temporary, ec)) file.reset(Open(temporary, false));
+    std::error_code ignored;
+    if (!fs::exists(temporary, ec)) file = steps_.Open(temporary, false, ignored);
   }
   // Where no file can be made beside the target, the target itself is written.
-  if (!file) return WriteDirectly(path, bytes);
+  if (!file) return WriteDirectly(path, steps_);
 
   if (exists) fs::permissions(temporary, status.permissions(), ec);
-  if (!WriteAndClose(std::move(file), bytes)) {
-    fs::remove(temporary, ec);
-    throw FileWriteFailure();
-  }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw FileCreateFailure(ec.message());
-  }
+  return std::make_unique<StdioPageFileStream>(file, std::move(temporary), target, steps_);
 }
 
 std::string PathToUtf8(const std::filesystem::path& path) {
@@ -123,13 +153,17 @@ std::string CreateErrorMessage(const std::filesystem::path& path, std::string_vi
 }
 
 void SavePageLines(const PageLines& lines, const std::filesystem::path& path, PageFileStore& store) {
-  try {
-    store.WriteWholeFile(path, lines.Text());
-  } catch (const FileCreateFailure& failure) {
-    throw EFCreateError(CreateErrorMessage(path, failure.what()));
-  } catch (const FileWriteFailure&) {
-    throw EWriteError();
-  }
+  WithPageFileMessages(path, [&] { store.WriteWholeFile(path, lines.Text()); });
+}
+
+void StreamPageFile(const std::filesystem::path& path, PageFileStore& store,
+                    const std::function<void(ByteSink&)>& write) {
+  WithPageFileMessages(path, [&] {
+    const std::unique_ptr<PageFileStream> stream = store.Begin(path);
+    PageFileSink sink(*stream);
+    write(sink);
+    stream->Finish();
+  });
 }
 
 }  // namespace marbelo

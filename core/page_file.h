@@ -1,21 +1,41 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "page_lines.h"
+#include "page_writer.h"
+#include "stdio_file_steps.h"
 
 namespace marbelo {
+
+// One new content of a page file, written as it comes. Until Finish has
+// succeeded the file at the path is as it was; a stream dropped unfinished
+// (a failed write, an error of the page's own) leaves nothing behind.
+class PageFileStream {
+ public:
+  virtual ~PageFileStream() = default;
+  // Throws FileWriteFailure.
+  virtual void Write(std::string_view bytes) = 0;
+  // Puts the whole content on the disk, then makes it the file at the path.
+  // Throws FileWriteFailure, or FileCreateFailure when the file cannot be
+  // replaced.
+  virtual void Finish() = 0;
+};
 
 // The system's side of writing a page file, so that the page logic stays
 // portable and each platform can use its own file services and messages.
 class PageFileStore {
  public:
   virtual ~PageFileStore() = default;
+  // Starts a new content for the file at `path`. Throws FileCreateFailure.
+  virtual std::unique_ptr<PageFileStream> Begin(const std::filesystem::path& path) = 0;
   // Makes `bytes` the whole content of the file at `path`.
   // Throws FileCreateFailure or FileWriteFailure.
-  virtual void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) = 0;
+  void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 };
 
 // The file could not be created; what() is the system's description (UTF-8).
@@ -24,7 +44,7 @@ class FileCreateFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Fewer bytes were written than the page holds.
+// Fewer bytes reached the file than were written to it.
 class FileWriteFailure : public std::runtime_error {
  public:
   FileWriteFailure() : std::runtime_error("short write") {}
@@ -36,12 +56,23 @@ class FileWriteFailure : public std::runtime_error {
 // destroys the page that was there before.
 class StdioPageFileStore : public PageFileStore {
  public:
-  void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) override;
+  explicit StdioPageFileStore(StdioFileSteps& steps = StdioFileSteps::System()) : steps_(steps) {}
+  std::unique_ptr<PageFileStream> Begin(const std::filesystem::path& path) override;
+
+ private:
+  StdioFileSteps& steps_;
 };
 
 // Writes every line of `lines`, each followed by CR LF, in one piece.
 // Throws EFCreateError ("Cannot create file "PATH". DESCRIPTION") or EWriteError.
 void SavePageLines(const PageLines& lines, const std::filesystem::path& path, PageFileStore& store);
+
+// Streams a page file: `write` hands the bytes to the sink as it makes them,
+// and the file at `path` is replaced only once they are all on the disk.
+// Throws EFCreateError or EWriteError, or what `write` throws; whatever
+// ends the stream early leaves the file as it was and no temporary file.
+void StreamPageFile(const std::filesystem::path& path, PageFileStore& store,
+                    const std::function<void(ByteSink&)>& write);
 
 // "Cannot create file "PATH". " and the description without its trailing
 // blanks, line breaks and full stops.

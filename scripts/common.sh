@@ -6,7 +6,8 @@ MARBELO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 MARBELO_PACKAGES=(cmake make g++ libgtest-dev googletest
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick python3 wget
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev curl
+  dpkg-dev help2man man-db unzip lintian)
 
 marbelo_ensure_packages() {
   local missing=() p
@@ -19,6 +20,13 @@ marbelo_ensure_packages() {
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# The run-time dependencies of the command laid out in STAGE/debian/marbelo-page,
+# as dpkg-shlibdeps finds them (it wants a debian/control beside the package).
+marbelo_command_depends() { # stage
+  printf 'Source: marbelo-page\n\nPackage: marbelo-page\nArchitecture: any\n' >"$1/debian/control"
+  (cd "$1" && dpkg-shlibdeps -O debian/marbelo-page/usr/bin/marbelo-page) | sed -n 's/^shlibs:Depends=//p'
 }
 
 marbelo_build() { # preset...

@@ -57,7 +57,12 @@ void TApplication::Run() {
   }
 }
 
-void TApplication::Terminate() { ::PostQuitMessage(0); }
+void TApplication::Terminate() {
+  // A modal loop that is running may take the quit request for itself: the
+  // flag still ends this loop as soon as control comes back to it.
+  terminated_ = true;
+  ::PostQuitMessage(0);
+}
 
 void TApplication::EndSession() {
   terminated_ = true;

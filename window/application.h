@@ -29,7 +29,7 @@ class TApplication {
 
   // Dispatches messages until the end is requested.
   void Run();
-  // Requests the end: a quit request for the loop.
+  // Requests the end: a quit request for the loop, and the end flag.
   void Terminate();
   // Ends the loop directly, as a log-off or shutdown does.
   void EndSession();

@@ -10,6 +10,11 @@ namespace marbelo::win {
 // on replaces it. Deleting never completes.
 class ComboAutoComplete {
  public:
+  ComboAutoComplete() = default;
+  // Keeps what the box's last change left: a copy would complete against another's state.
+  ComboAutoComplete(const ComboAutoComplete&) = delete;
+  ComboAutoComplete& operator=(const ComboAutoComplete&) = delete;
+
   void Attach(HWND combo) noexcept { combo_ = combo; }
   // For the box's edit-change notification.
   void OnEditChange();

@@ -13,6 +13,11 @@ class EditField {
  public:
   using ChangeHandler = std::function<void()>;
 
+  EditField() = default;
+  // The handler belongs to this field's window: a copy would run it for a window it does not own.
+  EditField(const EditField&) = delete;
+  EditField& operator=(const EditField&) = delete;
+
   void Attach(HWND window) noexcept { window_ = window; }
   HWND Window() const noexcept { return window_; }
 

@@ -8,7 +8,10 @@
 namespace marbelo::win {
 
 void TForm1::SpeedButton1Click() {
-  if (!saveDialog1_.Execute(form_.get())) return;
+  // Once FormClose has run, the page list is gone and the program is ending:
+  // no page is built or written, even for a name confirmed after the close request.
+  if (!pageLines_) return;
+  if (!saveDialog1_.Execute(form_.get()) || !pageLines_) return;
   const std::filesystem::path path = AddHtmExtension(std::filesystem::path(saveDialog1_.FileName));
   saveDialog1_.FileName = path.wstring();
 

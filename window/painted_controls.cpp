@@ -92,7 +92,7 @@ void PaintGauge(HDC dc, const GaugeLook& look, int percent) {
   const int filled = static_cast<int>((inner.right - inner.left) * static_cast<long long>(percent) / 100);
   FillSolid(dc, {inner.left, inner.top, inner.left + filled, inner.bottom}, look.fore);
   FillSolid(dc, {inner.left + filled, inner.top, inner.right, inner.bottom}, look.back);
-  const std::wstring text = std::to_wstring(percent) + L"%";
+  const std::wstring text = GaugeText(percent);
   SelectScope font(dc, look.font);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, look.text);
@@ -100,6 +100,8 @@ void PaintGauge(HDC dc, const GaugeLook& look, int percent) {
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   ::SetBkMode(dc, OPAQUE);
 }
+
+std::wstring GaugeText(int percent) { return std::to_wstring(percent) + L"%"; }
 
 void PaintTransparentBitmap(HDC dc, HBITMAP bitmap, POINT at, COLORREF transparent) {
   BITMAP info{};

@@ -51,6 +51,8 @@ struct GaugeLook {
   HFONT font = nullptr;
 };
 void PaintGauge(HDC dc, const GaugeLook& look, int percent);
+// What the gauge shows for a percentage: "0%" to "100%".
+std::wstring GaugeText(int percent);
 
 // Draws the bitmap with every pixel of exactly `transparent` left out.
 void PaintTransparentBitmap(HDC dc, HBITMAP bitmap, POINT at, COLORREF transparent);

@@ -14,6 +14,11 @@ class Spinner {
   enum class Direction { Next, Previous };
   using ClickHandler = std::function<void(Direction)>;
 
+  Spinner() = default;
+  // Owns its control's click handler and remembered position: never copied.
+  Spinner(const Spinner&) = delete;
+  Spinner& operator=(const Spinner&) = delete;
+
   // Creates the control with range 0..100, one step of 1, no wrap, arrow keys on.
   void Create(HWND parent, const RECT& bounds);
   HWND Window() const noexcept { return window_; }

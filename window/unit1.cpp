@@ -5,6 +5,7 @@
 
 #include "application.h"
 #include "core/errors.h"
+#include "form_layout.h"
 #include "layout.h"
 #include "resources/resource_ids.h"
 #include "text_convert.h"
@@ -62,8 +63,13 @@ TForm1::TForm1(TApplication& application) : application_(application) {
 }
 
 TForm1::~TForm1() {
+  accessibility_.reset();
   if (form_) ::KillTimer(form_.get(), kTimer1Id);
   if (application_.MainWindow() == form_.get()) application_.SetMainWindow(nullptr);
+  // The windows go while every member their procedures reach still exists.
+  panel2_.reset();
+  panel1_.reset();
+  form_.reset();
 }
 
 void TForm1::ApplyLayout() {
@@ -74,6 +80,7 @@ void TForm1::ApplyLayout() {
   form_.reset(CreateSurfaceWindow(kFormClass, WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,
                                   WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                                   application_.Title().c_str(), formBounds, nullptr, *this));
+  TakeWindowMenu();
   ::SendMessageW(form_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(formFont_.get()), FALSE);
 
   bevel1_ = layout::kBevel1.Rect();
@@ -84,13 +91,17 @@ void TForm1::ApplyLayout() {
                                     layout::kPanel1.Rect(), form_.get(), panel1Route_));
   speedButton1_ = {layout::kSpeedButton1.Rect(), layout::kSpeedButton1Text, boldFont_.get()};
   gauge1Look_ = {layout::kGauge1.Rect(), layout::kGaugeBack, layout::kGaugeFore, layout::kWhite, formFont_.get()};
-  gauge1_ = GaugeModel([this] { PaintGaugeNow(); });
+  gauge1_ = GaugeModel([this] {
+    PaintGaugeNow();
+    if (accessibility_) accessibility_->GaugeRedrawn(gauge1_.Percent());
+  });
   CreateLabels();
   CreateFields();
 
   panel2_.reset(CreateSurfaceWindow(kPanelClass, 0, WS_CHILD | WS_VISIBLE, L"", layout::kPanel2.Rect(), form_.get(),
                                     panel2Route_));
   LoadGlyphs();
+  accessibility_ = std::make_unique<FormAccessibility>(*this);
   ArmTimer1();
 }
 
@@ -133,10 +144,15 @@ void TForm1::CreateLabels() {
   for (std::size_t i = 0; i < panelLabels_.size(); ++i) {
     panelLabels_[i] = {places[i], 13, 3, texts[i], layout::kLabelFace, layout::kBlack, formFont_.get()};
   }
+  panelLabels_[5].enabled = false;
+  ApplySystemColours();
+}
+
+void TForm1::ApplySystemColours() {
+  // Label7 stands on the panel's face; the rest of the window reads its system colours as it paints.
   PaintedLabel& label7 = panelLabels_[5];
   label7.background = ::GetSysColor(COLOR_BTNFACE);
   label7.color = ::GetSysColor(COLOR_WINDOWTEXT);
-  label7.enabled = false;
 }
 
 void TForm1::CreateFields() {
@@ -182,6 +198,7 @@ void TForm1::CreateFields() {
   }
   editExt_.Attach(combo);
   editExtCompletion_.Attach(combo);
+  editExtFrame_.Attach(combo, layout::kFieldFace);
 }
 
 void TForm1::LoadGlyphs() {
@@ -218,10 +235,12 @@ void TForm1::ArmTimer1() {
 RECT TForm1::Image1Bounds() const noexcept { return image1_.Bounds(); }
 RECT TForm1::Image3Bounds() const noexcept { return image3_.Bounds(); }
 
-RECT TForm1::LabelBounds(int number) const noexcept {
-  if (number == 1) return label1_.Bounds();
-  if (number >= 2 && number <= 7) return panelLabels_[static_cast<std::size_t>(number - 2)].Bounds();
-  return subj_.Bounds();
+RECT TForm1::LabelBounds(int number) const noexcept { return Label(number).Bounds(); }
+
+const PaintedLabel& TForm1::Label(int number) const noexcept {
+  if (number == 1) return label1_;
+  if (number >= 2 && number <= 7) return panelLabels_[static_cast<std::size_t>(number - 2)];
+  return subj_;
 }
 
 void TForm1::FormCreate() {
@@ -238,17 +257,19 @@ void TForm1::Show(int showCommand) {
   // Whenever the window is first activated, even after a minimized start, the focus goes to EditEnd.
   focusedControl_ = editEnd_.Window();
   CenterOnDesktop();
+  // Only these two requests are honoured; every other one shows the window normally.
   switch (showCommand) {
     case SW_SHOWMAXIMIZED:
       ::ShowWindow(form_.get(), SW_SHOWMAXIMIZED);
       break;
     case SW_SHOWMINNOACTIVE:
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
       ::ShowWindow(form_.get(), SW_SHOWMINNOACTIVE);
       break;
     default:
       ::ShowWindow(form_.get(), SW_SHOWNORMAL);
+      // Windows may put the starter's request in place of a program's first
+      // ShowWindow request: a minimized window from that is shown normally.
+      if (::IsIconic(form_.get())) ::ShowWindow(form_.get(), SW_RESTORE);
       break;
   }
   shown_ = true;
@@ -260,11 +281,10 @@ void TForm1::Show(int showCommand) {
 }
 
 void TForm1::CenterOnDesktop() {
-  const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-  const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  const int left = std::max(0, (width - layout::kFormWidth) / 2);
-  const int top = std::max(0, (height - layout::kFormHeight) / 2);
-  ::SetWindowPos(form_.get(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT place = layout::CentredOnScreen(
+      {::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)},
+      {layout::kFormWidth, layout::kFormHeight});
+  ::SetWindowPos(form_.get(), nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm1::FocusField(HWND field) {
@@ -290,8 +310,14 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_ACTIVATE:
       OnActivate(wParam);
       return 0;
+    case WM_SETFOCUS:
+      OnSetFocus();
+      return 0;
     case WM_SIZE:
       OnSize(wParam);
+      return 0;
+    case WM_SYSCOLORCHANGE:
+      OnSysColorChange();
       return 0;
     case WM_CLOSE:
       CloseSequence();
@@ -302,19 +328,27 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       if (wParam) application_.EndSession();
       return 0;
     case WM_COMMAND:
-      return 0;  // Enter and Esc from the dialog keys do nothing here
+      OnFormCommand(wParam);
+      return 0;
+    case kPaintedActionMessage:
+      OnPostedAction(wParam);
+      return 0;
+    case WM_GETOBJECT:
+      return AccessibleObject(window, wParam, lParam);
+    case WM_DESTROY:
+      OnHostDestroyed(window);
+      return 0;
+    case WM_SYSCOMMAND:
+      if (OnSysCommand(wParam)) return 0;
+      return ::DefWindowProcW(window, message, wParam, lParam);
+    case WM_CONTEXTMENU:
+      return 0;  // no window menu at a right-click, on the strip or anywhere else
     case WM_INITMENUPOPUP:
-      // The task-bar entry's menu offers restore, minimize and close only. Move
-      // is taken out just while the menu shows: without it the system would
-      // not let the strip drag the window.
-      if (HIWORD(lParam)) {
-        for (UINT command : {SC_MOVE, SC_SIZE, SC_MAXIMIZE}) {
-          ::DeleteMenu(reinterpret_cast<HMENU>(wParam), command, MF_BYCOMMAND);
-        }
-      }
+      OnWindowMenuOpening(reinterpret_cast<HMENU>(wParam));
       return 0;
     case WM_UNINITMENUPOPUP:
-      if (reinterpret_cast<HMENU>(wParam) == ::GetSystemMenu(form_.get(), FALSE)) ::GetSystemMenu(form_.get(), TRUE);
+    case WM_EXITMENULOOP:
+      OnWindowMenuClosed();
       return 0;
     default:
       return ::DefWindowProcW(window, message, wParam, lParam);
@@ -337,14 +371,45 @@ void TForm1::OnActivate(WPARAM wParam) {
   if (focusedControl_ && ::IsWindow(focusedControl_) && !::IsIconic(form_.get())) ::SetFocus(focusedControl_);
 }
 
+void TForm1::OnSetFocus() {
+  // Whatever gives the window the focus (a restore, an activation while
+  // minimized), the field that had it gets it back.
+  if (focusedControl_ && ::IsChild(form_.get(), focusedControl_)) ::SetFocus(focusedControl_);
+}
+
 void TForm1::OnSize(WPARAM wParam) {
   if (wParam == SIZE_MINIMIZED) {
     windowState_ = TWindowState::wsMinimized;
-  } else if (wParam == SIZE_MAXIMIZED) {
+    return;
+  }
+  if (wParam == SIZE_MAXIMIZED) {
     windowState_ = TWindowState::wsMaximized;
   } else if (wParam == SIZE_RESTORED) {
     windowState_ = TWindowState::wsNormal;
   }
+  PlaceControls();
+}
+
+void TForm1::PlaceControls() {
+  if (!panel1_ || !panel2_) return;  // the window's first size report comes before its controls
+  RECT client;
+  ::GetClientRect(form_.get(), &client);
+  const layout::FormPlaces places = layout::PlaceForm({client.right, client.bottom});
+  bevel1_ = places.bevel1;
+  gauge1Look_.bounds = places.gauge1;
+  for (const auto& [panel, place] : {std::pair{panel1_.get(), places.panel1}, std::pair{panel2_.get(), places.panel2}}) {
+    ::SetWindowPos(panel, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ::InvalidateRect(form_.get(), nullptr, FALSE);
+  ::InvalidateRect(panel1_.get(), nullptr, FALSE);
+}
+
+void TForm1::OnSysColorChange() {
+  ApplySystemColours();
+  // The common controls learn of the change only from their parent.
+  for (HWND spinner : {upDown1_.Window(), upDown2_.Window()}) ::SendMessageW(spinner, WM_SYSCOLORCHANGE, 0, 0);
+  ::RedrawWindow(form_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TForm1::PaintForm(HDC dc, const RECT& client) {
@@ -368,6 +433,11 @@ LRESULT TForm1::Panel1Message(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_VSCROLL:
       OnPanel1Scroll(wParam, lParam);
       return 0;
+    case WM_GETOBJECT:
+      return AccessibleObject(window, wParam, lParam);
+    case WM_DESTROY:
+      OnHostDestroyed(window);
+      return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
       return FieldColor(reinterpret_cast<HDC>(wParam));
@@ -390,6 +460,11 @@ LRESULT TForm1::Panel2Message(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 1;
     case WM_PAINT:
       PaintBuffered(window, [this](HDC dc, const RECT& client) { PaintPanel2(dc, client); });
+      return 0;
+    case WM_GETOBJECT:
+      return AccessibleObject(window, wParam, lParam);
+    case WM_DESTROY:
+      OnHostDestroyed(window);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -11,6 +11,8 @@
 #include "core/text.h"
 #include "combo_autocomplete.h"
 #include "edit_field.h"
+#include "form_accessibility.h"
+#include "flat_combo_frame.h"
 #include "handles.h"
 #include "painted_controls.h"
 #include "save_dialog.h"
@@ -24,6 +26,8 @@ class TApplication;
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+// What the keyboard or a screen reader can ask of the painted controls.
+enum class PaintedAction : WPARAM { SpeedButton1Click = 1, Image1Click, Image3Click };
 
 // The main window: every control of the stored layout and every handler.
 class TForm1 : public MessageTarget {
@@ -56,9 +60,14 @@ class TForm1 : public MessageTarget {
   int FormCloseRuns() const noexcept { return formCloseRuns_; }
   int ChangeHandlerRuns() const noexcept { return changeHandlerRuns_; }
   RECT SpeedButton1Bounds() const noexcept { return speedButton1_.bounds; }
+  const SpeedButtonState& SpeedButton1State() const noexcept { return speedButton1_; }
+  RECT Gauge1Bounds() const noexcept { return gauge1Look_.bounds; }
+  RECT Bevel1Bounds() const noexcept { return bevel1_; }
   RECT Image1Bounds() const noexcept;
   RECT Image3Bounds() const noexcept;
   RECT LabelBounds(int number) const noexcept;
+  // Label1 to Label7 by number; any other number is Subj.
+  const PaintedLabel& Label(int number) const noexcept;
 
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -73,6 +82,9 @@ class TForm1 : public MessageTarget {
   void Image1Click();
   void Image3Click();
   void Timer1Timer();
+
+  // Runs a painted control's action from the message loop; false if it cannot be posted.
+  bool PostAction(PaintedAction action);
 
  private:
   // Routes a panel's messages to its handler in the form.
@@ -89,6 +101,8 @@ class TForm1 : public MessageTarget {
     Handler handler_;
   };
 
+  static constexpr UINT kPaintedActionMessage = WM_APP + 1;
+
   struct Glyph {
     POINT at{};
     UniqueBitmap bitmap;
@@ -97,6 +111,7 @@ class TForm1 : public MessageTarget {
   };
 
   void ApplyLayout();
+  void ApplySystemColours();
   void CreateFonts();
   void CreateFields();
   void CreateLabels();
@@ -123,8 +138,21 @@ class TForm1 : public MessageTarget {
   void OnSpeedButtonMouse(UINT message, POINT at);
   void OnGlyphMouse(UINT message, POINT at);
   void OnActivate(WPARAM wParam);
+  void OnSetFocus();
   void OnSize(WPARAM wParam);
+  void PlaceControls();
+  void OnSysColorChange();
+
+  // The window menu: window_menu.cpp.
+  void TakeWindowMenu();
+  bool OnSysCommand(WPARAM command);
+  void OnWindowMenuOpening(HMENU menu);
+  void OnWindowMenuClosed();
   void SetSubjCaption(const Text& caption);
+  void OnFormCommand(WPARAM wParam);
+  void OnPostedAction(WPARAM action);
+  LRESULT AccessibleObject(HWND window, WPARAM wParam, LPARAM lParam);
+  void OnHostDestroyed(HWND window) noexcept;
 
   void NumberCheck(EditField& field, Spinner& spinner);
   void SpinnerClick(Spinner& spinner, EditField& field);
@@ -137,7 +165,12 @@ class TForm1 : public MessageTarget {
   PanelRoute panel1Route_{*this, &TForm1::Panel1Message};
   PanelRoute panel2Route_{*this, &TForm1::Panel2Message};
 
-  // Declared after the resources they use, so they are destroyed first.
+  // Outlives the windows, whose destruction still reaches it; emptied first
+  // when the form goes, so no object answers for a window being destroyed.
+  std::unique_ptr<FormAccessibility> accessibility_;
+
+  // Declared after the resources they use; the destructor destroys them
+  // before any member that their messages reach.
   UniqueWindow form_;
   UniqueWindow panel1_;
   UniqueWindow panel2_;
@@ -154,6 +187,7 @@ class TForm1 : public MessageTarget {
   int pressedGlyph_ = 0;  // 1 or 3 while a glyph holds the mouse
   EditField editEnd_, editBegin_, editUrl_, editZero_, editExt_;
   ComboAutoComplete editExtCompletion_;
+  FlatComboFrame editExtFrame_;
   Spinner upDown1_, upDown2_;
   SaveDialog saveDialog1_;
   Win32PageFileStore fileStore_;
@@ -164,6 +198,10 @@ class TForm1 : public MessageTarget {
   bool shown_ = false;
   bool trackingMouse_ = false;
   HWND focusedControl_ = nullptr;
+  HMENU windowMenu_ = nullptr;  // the window's own copy of the system menu
+  std::wstring moveText_;       // Move's text while the window menu shows without it
+  UINT movePosition_ = 0;
+  bool moveTakenOut_ = false;
   int formCloseRuns_ = 0;
   int changeHandlerRuns_ = 0;
 };

@@ -64,6 +64,11 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
       {{"--first", "-3", "--folder", "--list", "9"},
        With(Request(std::nullopt, "9"), [](PageRequest& r) { r.First = Native("-3"), r.Folder = Native("--list"); })},
       {{"--folder=", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Folder = Native(""); })},
+      // A pattern instead of ADDRESS and LAST.
+      {{"--list", "--glob", "http://h/[1-2].jpg", "-o", "out"},
+       With(Request(std::nullopt, ""),
+            [](PageRequest& r) { r.Glob = Native("http://h/[1-2].jpg"), r.List = true, r.Output = Native("out"); })},
+      {{"--glob=-5"}, With(Request(std::nullopt, ""), [](PageRequest& r) { r.Glob = Native("-5"); })},
       {{"--help", "--bogus"}, cli::ShowHelp{}},
       {{"1", "-h"}, cli::ShowHelp{}},
       {{"-V"}, cli::ShowVersion{}},
@@ -91,6 +96,11 @@ TEST(ParseArguments, WrongUsageSaysWhatIsWrong) {
       {{"--output=", "1"}, "option '--output' needs a file name"},
       {{"--crlf", "1"}, "option '--crlf' needs '--list'"},
       {{"--bogus", "--help"}, "unknown option '--bogus'"},
+      {{"--glob", ""}, "option '--glob' needs a pattern"},
+      {{"--glob", "p{a,b}", "5"}, "too many arguments with '--glob', from '5' on"},
+      {{"--folder", "f/", "--glob", "p{a,b}"}, "option '--folder' does not go with '--glob'"},
+      {{"--glob", "p{a,b}", "--zeros", "00", "--width", "3"}, "option '--width' does not go with '--glob'"},
+      {{"--glob", "p{a,b}", "--crlf"}, "option '--crlf' needs '--list'"},
   };
   for (const auto& [arguments, problem] : cases) {
     EXPECT_EQ(Parse(arguments), Command(UsageError{problem})) << testing::PrintToString(arguments);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """marbelo-page run as users run it: wrong usage, every failure message and
-exit code, files and standard output, a terminal, and real download tools
-(wget) fetching a numbered series from a local HTTP server on 127.0.0.1.
+exit code, files and standard output, a terminal, real download tools
+(wget) fetching a numbered series from a local HTTP server on 127.0.0.1, and
+curl's own URL globbing as the reference for --glob.
 
     end_to_end.py PATH-TO-marbelo-page
 """
@@ -14,7 +15,9 @@ import selectors
 import shutil
 import subprocess
 import sys
+import threading
 import tempfile
+import http.server
 import time
 import unittest
 
@@ -73,7 +76,7 @@ class Usage(Scratch):
                 if expected is None:
                     self.assertTrue(done.stdout.startswith(b"Usage: marbelo-page "), done.stdout)
                     for option in [b"--folder", b"--first", b"--ext", b"--zeros", b"--width", b"-o", b"--list",
-                                   b"--crlf", b"--version"]:
+                                   b"--crlf", b"--glob", b"--version", b"141"]:
                         self.assertIn(option, done.stdout)
                 else:
                     self.assertEqual(done.stdout, expected.encode())
@@ -118,7 +121,7 @@ class Failures(Scratch):
                     self.check(args, b"Stream write error", stdout=full)
         self.check(["--list", "-o", "/dev/full", "3"], b"Stream write error")
 
-    def test_out_of_memory(self):
+    def test_a_small_address_space_is_enough_for_ten_million_links(self):
         def small_address_space():
             limit = 256 << 20
             resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
@@ -126,10 +129,35 @@ class Failures(Scratch):
         links = ["--width", "8", "--folder", "http://example.com/pics/", "--ext", ".jpg", "--first", "1", "10000000"]
         for args in [links, ["--list"] + links]:
             with self.subTest(args=args):
-                done = run(args, preexec_fn=small_address_space)
+                done = run(args, stdout=subprocess.DEVNULL, preexec_fn=small_address_space)
                 if b"Sanitizer" in done.stderr:
                     self.skipTest("a sanitizer's shadow memory does not fit in a small address space")
-                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, b"", b"marbelo-page: Out of memory\n"))
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+    def test_a_write_failure_in_the_middle_keeps_the_old_file_and_leaves_no_temporary(self):
+        def small_file_limit():
+            limit = 8 << 20
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        links = ["--width", "8", "--folder", "http://example.com/pics/", "--ext", ".jpg", "--first", "1", "10000000"]
+        for name, args in [("page.htm", links), ("urls", ["--list"] + links)]:
+            with self.subTest(name=name):
+                target = self.dir / name
+                target.write_bytes(b"the earlier page\r\n")
+                self.check(["-o", str(target)] + args, b"Stream write error", preexec_fn=small_file_limit)
+                self.assertEqual(target.read_bytes(), b"the earlier page\r\n")
+                self.assertEqual(sorted(p.name for p in self.dir.iterdir()), [name])
+                target.unlink()
+
+
+class Streaming(unittest.TestCase):
+    def test_head_gets_the_first_three_lines_of_the_whole_range_at_once(self):
+        # The exit status of marbelo-page after the ending "|".
+        done = subprocess.run(["bash", "-c", '"$0" --list --folder http://h/p/ --ext .jpg 2147483647 | head -n 3; '
+                               'echo "status ${PIPESTATUS[0]}"', PROGRAM],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(done.stderr, b"")
+        self.assertEqual(done.stdout, b"http://h/p/0.jpg\nhttp://h/p/1.jpg\nhttp://h/p/2.jpg\nstatus 141\n")
 
 
 class Output(Scratch):
@@ -285,6 +313,75 @@ class Downloads(unittest.TestCase):
         fetched = self.wget("--force-html", "-i", str(self.dir / "page.htm"), "--base=" + self.base)
         self.assertEqual(fetched.returncode, 0, fetched.stderr)
         self.assertFetched(1, 12)
+
+
+class CurlReference(unittest.TestCase):
+    """The paths curl asks a local server for, globbing these patterns, are
+    the addresses of marbelo-page --list --glob, line by line; what curl
+    refuses, marbelo-page refuses with exit status 2 and nothing written."""
+
+    EXPANDED = [
+        "/ch[01-03]/p[008-011].jpg",
+        "/f[1-10:4]{a,b}.png",
+        "/v[8-010]/[0-5:5]",
+        "/[x-z:2][Y-b]",
+        "/{one,two,three}.htm",
+        "/\\{a\\}[1-2]/{a\\,b,c}",
+        "/p[]{a,}x",
+    ]
+    REFUSED = ["/p[1-", "/p[10-1]", "/p[1-10:0]", "/[a-9]", "/{a,{b}}", "/{}", "/a}b", "/[0-4294967295][0-4294967295]"]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.paths = []
+
+        class Logger(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                cls.paths.append(self.path)
+                self.send_response(200)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Logger)
+        cls.thread = threading.Thread(target=cls.server.serve_forever, daemon=True)
+        cls.thread.start()
+        cls.base = f"http://127.0.0.1:{cls.server.server_address[1]}"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+        cls.thread.join(timeout=30)
+
+    def curl(self, pattern):
+        env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
+        return subprocess.run(["curl", "--silent", "--show-error", "--max-time", "20", "-o", "/dev/null",
+                               self.base + pattern], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=120)
+
+    def test_the_paths_curl_asks_for_are_the_list(self):
+        for pattern in self.EXPANDED:
+            with self.subTest(pattern=pattern):
+                del self.paths[:]
+                fetched = self.curl(pattern)
+                self.assertEqual(fetched.returncode, 0, fetched.stderr)
+                listed = run(["--list", "--glob", self.base + pattern])
+                self.assertEqual((listed.returncode, listed.stderr), (0, b""))
+                lines = listed.stdout.decode().splitlines()
+                self.assertTrue(all(line.startswith(self.base) for line in lines), lines)
+                self.assertEqual([line[len(self.base):] for line in lines], self.paths)
+
+    def test_what_curl_refuses_is_refused(self):
+        for pattern in self.REFUSED:
+            with self.subTest(pattern=pattern):
+                self.assertEqual(self.curl(pattern).returncode, 3)  # curl's "URL malformed"
+                done = run(["--glob", self.base + pattern])
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stdout, b"")
+                self.assertRegex(done.stderr, rb"^marbelo-page: bad pattern at position \d+: [^\n]+\n$")
 
 
 if __name__ == "__main__":

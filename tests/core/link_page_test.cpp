@@ -2,16 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <new>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,39 +12,16 @@
 #include "core/gauge_model.h"
 #include "core/page_file.h"
 #include "core/page_lines.h"
-
-// The out-of-memory case must fail before it asks for the page's memory in
-// earnest. A machine with enough memory would grant the block and spend
-// minutes filling it, so the test sets a ceiling on single blocks, the same
-// on every machine, and records the largest block granted meanwhile.
-#if defined(__GNUC__) && !defined(__clang__)
-// These replace the library's pair, which is malloc and free as well.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<std::size_t> gBlockCeiling{std::numeric_limits<std::size_t>::max()};
-std::atomic<std::size_t> gLargestGranted{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (size > gBlockCeiling.load(std::memory_order_relaxed)) throw std::bad_alloc();
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
-  std::size_t largest = gLargestGranted.load(std::memory_order_relaxed);
-  while (size > largest && !gLargestGranted.compare_exchange_weak(largest, size)) {
-  }
-  return block;
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+#include "core/page_writer.h"
+#include "chunk_sink.h"
+#include "recording_display.h"
+#include "temp_folder.h"
 
 namespace marbelo {
 namespace {
 
 using namespace std::string_literals;
+using test::ChunkSink;
 
 const std::string kHead = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
 const std::string kTail = "</p></html>\r\n</body>\r\n";
@@ -66,28 +36,8 @@ std::string Page(const std::string& folder, const std::vector<std::string>& numb
   return page + kTail;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::mt19937_64 random(std::random_device{}() ^
-                           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    path_ = std::filesystem::temp_directory_path() / ("marbelo-test-" + std::to_string(random()));
-    std::filesystem::create_directory(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadFile;
+using test::TempFolder;
 
 // Takes any maximum, a negative one too, so that pages of negative numbers
 // can be built; the gauge's own rules are tested with GaugeModel.
@@ -116,6 +66,22 @@ TEST_P(PageTextTest, InMemoryAndOnDiskByteForByte) {
   StdioPageFileStore store;
   SavePageLines(lines, path, store);
   EXPECT_EQ(ReadFile(path), c.page);
+}
+
+// The same bytes streamed, whatever the buffer: every chunk but the last
+// fills it, and the lines split where it ends.
+TEST_P(PageTextTest, StreamedThroughAnyBuffer) {
+  const PageCase& c = GetParam();
+  for (const std::size_t buffer : {std::size_t{1}, std::size_t{7}, std::size_t{64}, StreamLines::kBufferBytes}) {
+    SCOPED_TRACE("buffer " + std::to_string(buffer));
+    ChunkSink sink;
+    AnyRangeDisplay display;
+    StreamLines lines(sink, "\r\n", buffer);
+    WriteLinkPage(lines, c.folder, c.extension, ReadPageNumbers(c.first, c.last, c.zeros, display), display);
+    lines.Flush();
+    EXPECT_EQ(sink.Joined(), c.page);
+    EXPECT_TRUE(sink.EveryChunkButTheLastHas(buffer));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,12 +159,7 @@ TEST(LinkPageByteCount, CoversTheWholeIntegerRangeOrSaysItDoesNotFit) {
   EXPECT_EQ(LinkPageByteCount(kHuge, kHuge, 5, 3, kHuge), 74u);  // no links: only the fixed lines
 }
 
-// A display that only records what the build asks of it.
-struct RecordingDisplay : ProgressDisplay {
-  void SetProgress(std::int32_t value) override { calls.push_back("progress " + std::to_string(value)); }
-  void SetMaxValue(std::int32_t value) override { calls.push_back("max " + std::to_string(value)); }
-  std::vector<std::string> calls;
-};
+using test::RecordingDisplay;
 
 TEST(BuildLinkPage, ReadsTheNumbersBeforeAnyLineAndSetsProgressBeforeMaximum) {
   PageLines lines;
@@ -267,26 +228,6 @@ TEST(BuildLinkPage, ASecondBuildHoldsOnlyItsOwnPage) {
   BuildLinkPage(lines, "f/", "7", "8", "", ".x", gauge);
   EXPECT_EQ(lines.Text(), Page("f/", {"7", "8"}, ".x"));
   EXPECT_EQ(lines.Count(), 6u);
-}
-
-TEST(BuildLinkPage, ARangeTooLargeForMemoryFailsBeforeTheFirstLink) {
-  PageLines lines;
-  GaugeModel gauge;
-  BuildLinkPage(lines, "f/", "1", "3", "", ".x", gauge);
-  RecordingDisplay display;
-  gLargestGranted = 0;
-  gBlockCeiling = std::size_t{1} << 32;
-  try {
-    BuildLinkPage(lines, "", "0", "2147483647", "", "", display);
-    ADD_FAILURE() << "built";
-  } catch (const EOutOfMemory& e) {
-    EXPECT_EQ(e.Message(), "Out of memory");
-  }
-  gBlockCeiling = std::numeric_limits<std::size_t>::max();
-  EXPECT_LT(gLargestGranted.load(), std::size_t{1} << 20);
-  EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 0", "max 2147483647"}));
-  EXPECT_EQ(lines.Count(), 0u);
-  EXPECT_EQ(lines.Text(), "");
 }
 
 TEST(PadWithZeros, FillsInFrontAndNeverCuts) {

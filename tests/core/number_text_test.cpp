@@ -42,8 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"--5", {}}, IntCase{"-", {}}, IntCase{"+", {}}, IntCase{"", {}}, IntCase{"   ", {}},
         IntCase{"2147483647", 2147483647}, IntCase{"2147483648", {}}, IntCase{"-2147483648", INT32_MIN},
         IntCase{"-2147483649", {}}, IntCase{"99999999999999999999", {}},
+        // Past 2^32 and 2^64: a number that wraps round to a small one is still too large.
+        IntCase{"4294967297", {}}, IntCase{"18446744073709551616", {}}, IntCase{"18446744073709551617", {}},
+        IntCase{"-18446744073709551617", {}}, IntCase{"000000000000000000018446744073709551617", {}},
         IntCase{"$1F", 31}, IntCase{"x1F", 31}, IntCase{"X1f", 31}, IntCase{"0x1f", 31}, IntCase{"0X1f", 31},
         IntCase{"$", {}}, IntCase{"x", {}}, IntCase{"0x", {}}, IntCase{"-$", {}}, IntCase{"$G", {}},
+        // The hexadecimal digits end at f: g is none, in either case, anywhere after the prefix.
+        IntCase{"$g", {}}, IntCase{"0xg", {}}, IntCase{"x1g", {}}, IntCase{"$fg", {}}, IntCase{"0XgF", {}},
         IntCase{"$FFFFFFFF", -1}, IntCase{"$80000000", INT32_MIN}, IntCase{"$000000000000FF", 255},
         IntCase{"$100000000", {}}, IntCase{"-$10", -16}, IntCase{"-$FFFFFFFF", 1}, IntCase{"+$10", 16},
         IntCase{"-0x10", -16}, IntCase{"  $a", 10}, IntCase{"$ 1", {}}, IntCase{"0 x1", {}},

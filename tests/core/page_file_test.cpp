@@ -81,11 +81,19 @@ TEST_F(PageFileTest, AMissingFolderGivesTheCreateErrorWithTheSystemsReason) {
 struct FailingStore : PageFileStore {
   enum class Fails { Nothing, Create, Write };
   explicit FailingStore(Fails f) : fails(f) {}
-  void WriteWholeFile(const fs::path& path, std::string_view bytes) override {
-    writes.emplace_back(bytes);
+  struct Stream : PageFileStream {
+    explicit Stream(FailingStore& s) : store(s) {}
+    void Write(std::string_view bytes) override {
+      store.writes.emplace_back(bytes);
+      if (store.fails == Fails::Write) throw FileWriteFailure();
+    }
+    void Finish() override {}
+    FailingStore& store;
+  };
+  std::unique_ptr<PageFileStream> Begin(const fs::path& path) override {
     paths.push_back(path);
     if (fails == Fails::Create) throw FileCreateFailure("Access is denied.\r\n");
-    if (fails == Fails::Write) throw FileWriteFailure();
+    return std::make_unique<Stream>(*this);
   }
   Fails fails;
   std::vector<std::string> writes;
@@ -174,6 +182,33 @@ TEST_F(PageFileTest, ThroughALinkTheLinkedFileIsReplacedAndTheLinkStays) {
 }
 #endif
 
+TEST_F(PageFileTest, AStreamReplacesThePageOnlyWhenItIsWhole) {
+  const fs::path path = folder_ / "list.htm";
+  StdioPageFileStore store;
+  SavePageLines(Lines({"old"}), path, store);
+  StreamPageFile(path, store, [&](ByteSink& sink) {
+    sink.Write("new ");
+    sink.Write("page");
+    EXPECT_EQ(ReadFile(path), "old\r\n") << "replaced before the end";
+  });
+  EXPECT_EQ(ReadFile(path), "new page");
+  EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"});
+}
+
+TEST_F(PageFileTest, AStreamEndedByAnErrorLeavesThePageAndNoTemporaryFile) {
+  const fs::path path = folder_ / "list.htm";
+  StdioPageFileStore store;
+  SavePageLines(Lines({"old"}), path, store);
+  EXPECT_THROW(StreamPageFile(path, store,
+                              [](ByteSink& sink) {
+                                sink.Write(std::string(100000, 'x'));
+                                throw EConvertError("the page's own error");
+                              }),
+               EConvertError);
+  EXPECT_EQ(ReadFile(path), "old\r\n");
+  EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"});
+}
+
 #ifdef __linux__
 // The process may write no file larger than this for the test's length, as on a nearly full disk.
 class FileSizeLimit {
@@ -203,6 +238,24 @@ TEST_F(PageFileTest, AFailedWriteKeepsThePageThatWasThereAndLeavesNoTemporaryFil
     FileSizeLimit limit(4096);
     EXPECT_THROW(SavePageLines(Lines({std::string(100000, 'x')}), path, store), EWriteError);
   }
+  EXPECT_EQ(ReadFile(path), "the earlier page\r\n");
+  EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"});
+}
+
+TEST_F(PageFileTest, AStreamCutShortInTheMiddleKeepsThePageAndLeavesNoTemporaryFile) {
+  const fs::path path = folder_ / "list.htm";
+  StdioPageFileStore store;
+  SavePageLines(Lines({"the earlier page"}), path, store);
+  int chunks = 0;
+  {
+    FileSizeLimit limit(1 << 20);
+    EXPECT_THROW(StreamPageFile(path, store,
+                                [&](ByteSink& sink) {
+                                  for (; chunks < 100; ++chunks) sink.Write(std::string(64 << 10, 'x'));
+                                }),
+                 EWriteError);
+  }
+  EXPECT_EQ(chunks, 16) << "the write that crossed the limit failed";
   EXPECT_EQ(ReadFile(path), "the earlier page\r\n");
   EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"});
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "pixels.h"
 #include "program_process.h"
 #include "resources/resource_ids.h"
 #include "screen_density.h"
+#include "screen_pixels.h"
 
 namespace marbelo::test {
 namespace {
@@ -132,7 +132,7 @@ void ExpectHitTests(HWND form, HWND panel1, HWND panel2, int h) {
 // The glyph drawn for the density, pixel for pixel, where the scaled layout puts it.
 void ExpectGlyph(const Picture& panel, const char* name, int id, POINT at) {
   constexpr COLORREF kPanel2Face = RGB(0xD4, 0xD0, 0xC8), kWhite = RGB(0xFF, 0xFF, 0xFF);
-  const Picture glyph = LoadGlyph(id);
+  const Picture glyph = LoadPicture(id);
   ASSERT_LE(at.x + glyph.width, panel.width) << name;
   ASSERT_LE(at.y + glyph.height, panel.height) << name;
   int wrong = 0;
@@ -184,7 +184,7 @@ TEST(ProgramAtEachDensity, ScalesItsLayoutHitTestAndGlyphsAndClosesByTheScaledGl
     ExpectGlyph(shown, "minimize", d.minimizeGlyph, minimize);
     ExpectGlyph(shown, "close", d.closeGlyph, close);
 
-    const int glyph = LoadGlyph(d.closeGlyph).width;
+    const int glyph = LoadPicture(d.closeGlyph).width;
     const POINT centre{close.x + glyph / 2, close.y + glyph / 2};
     ::PostMessageW(panel2, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(centre));
     ::PostMessageW(panel2, WM_LBUTTONUP, 0, PointParam(centre));

@@ -2,11 +2,10 @@
 
 #include <chrono>
 
+#include "program_controls.h"
+
 namespace marbelo::test {
 namespace {
-
-constexpr int kFileNameCombo = 0x47C;  // cmb13 of the common file dialog
-constexpr int kFileNameEdit = 0x480;   // edt1
 
 struct Found {
   DWORD process;
@@ -21,23 +20,6 @@ BOOL CALLBACK CollectDialogs(HWND window, LPARAM param) {
   ::GetClassNameW(window, className, 16);
   if (process == found->process && ::IsWindowVisible(window) && std::wstring(className) == L"#32770") {
     found->dialogs.push_back(window);
-  }
-  return TRUE;
-}
-
-HWND FileNameControl(HWND dialog) {
-  if (HWND combo = ::GetDlgItem(dialog, kFileNameCombo); combo && ::IsWindowVisible(combo)) return combo;
-  if (HWND edit = ::GetDlgItem(dialog, kFileNameEdit); edit && ::IsWindowVisible(edit)) return edit;
-  return nullptr;
-}
-
-BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
-  wchar_t className[16] = {};
-  ::GetClassNameW(child, className, 16);
-  if (std::wstring(className) == L"Static" && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
-    auto* text = reinterpret_cast<std::wstring*>(param);
-    const std::wstring own = WindowText(child);
-    if (!own.empty()) *text += own;
   }
   return TRUE;
 }
@@ -66,14 +48,6 @@ bool AnyFormVisible() {
   bool visible = false;
   ::EnumWindows(FindVisibleForm, reinterpret_cast<LPARAM>(&visible));
   return visible;
-}
-
-void Click(HWND dialog, int id) {
-  if (HWND button = ::GetDlgItem(dialog, id)) {
-    ::PostMessageW(button, BM_CLICK, 0, 0);
-  } else {
-    ::PostMessageW(dialog, WM_COMMAND, id, 0);
-  }
 }
 
 }  // namespace
@@ -130,7 +104,7 @@ void DialogWatcher::Answer(HWND dialog) {
   SeenDialog seen;
   seen.formVisible = AnyFormVisible();
   seen.caption = WindowText(dialog);
-  if (HWND name = FileNameControl(dialog)) {
+  if (HWND name = SaveDialogNameField(dialog)) {
     // Give the dialog a moment to fill in its controls.
     ::Sleep(100);
     seen.saveDialog = true;
@@ -148,14 +122,14 @@ void DialogWatcher::Answer(HWND dialog) {
       seen_.push_back(seen);
     }
     if (answer.empty()) {
-      Click(dialog, IDCANCEL);
+      ClickDialogButton(dialog, IDCANCEL);
       return;
     }
     ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.c_str()));
-    Click(dialog, IDOK);
+    ClickDialogButton(dialog, IDOK);
     return;
   }
-  ::EnumChildWindows(dialog, CollectStaticText, reinterpret_cast<LPARAM>(&seen.text));
+  seen.text = MessageBoxText(dialog);
   HICON icon = nullptr;
   ::EnumChildWindows(dialog, FindIcon, reinterpret_cast<LPARAM>(&icon));
   seen.errorIcon = icon && icon == ::LoadIconW(nullptr, IDI_ERROR);
@@ -164,7 +138,7 @@ void DialogWatcher::Answer(HWND dialog) {
     std::lock_guard lock(mutex_);
     seen_.push_back(seen);
   }
-  Click(dialog, IDOK);
+  ClickDialogButton(dialog, IDOK);
 }
 
 }  // namespace marbelo::test

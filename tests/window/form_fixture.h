@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "dialog_watcher.h"
 #include "window/application.h"
+#include "window/com_ptr.h"
 #include "window/unit1.h"
 
 namespace marbelo::test {
@@ -25,9 +27,21 @@ class FormTest : public ::testing::Test {
   void ShowForm();
   // Dispatches what is queued, as the program's loop does; notes a quit request.
   void Pump();
+  // Dispatches as the loop does until `done` holds; false after the deadline.
+  template <typename Done>
+  bool PumpUntil(Done done, std::chrono::seconds limit = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      Pump();
+    }
+    return true;
+  }
   // The window's own client point of a control's rectangle centre.
   static POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+  win::ComApartment com_;  // as the program's main routine has it, for the accessible objects
   std::unique_ptr<win::TApplication> app_;
   std::unique_ptr<win::TForm1> form_;
   DialogWatcher dialogs_;

@@ -98,18 +98,6 @@ class HostileInputTest : public FormTest {
 
   void ExpectSuccess(const std::vector<SeenDialog>& seen) { ExpectOnlyBox(seen, kSuccess, L"Information", false); }
 
-  // Dispatches as the loop does until `done` holds; false after the deadline.
-  template <typename Done>
-  bool PumpUntil(Done done, std::chrono::seconds limit = std::chrono::seconds(5)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      Pump();
-    }
-    return true;
-  }
-
   ScratchFolder folder_;
 };
 

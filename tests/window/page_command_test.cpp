@@ -95,17 +95,27 @@ TEST_F(PageCommandTest, ADotInTheFolderKeepsTheNameWithoutExtension) {
 }
 
 TEST_F(PageCommandTest, CancelChangesNothing) {
-  Fill(L"x/", L"1", L"5", L"#", L"");
-  form_->SaveDialog1().FileName = (folder_.Path() / L"old.htm").wstring();
+  // An earlier page, two links 8 and 9, in the list and in its file.
+  Fill(L"x/", L"8", L"9", L"#", L"");
+  const fs::path earlier = folder_.Path() / L"old.htm";
+  dialogs_.AnswerSaveDialog(earlier.wstring());
+  ClickButton();
+  const std::string page = kHead + Link("x/8", "8") + Link("x/9", "9") + kTail;
+  ASSERT_EQ(ReadWholeFile(earlier), page);
+
+  Fill(L"y/", L"1", L"5", L"000", L".gif");
   dialogs_.CancelSaveDialog();
   ClickButton();
   const auto seen = dialogs_.Seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_TRUE(seen[0].saveDialog);
-  EXPECT_EQ(form_->SaveDialog1().FileName, (folder_.Path() / L"old.htm").wstring());
-  EXPECT_EQ(form_->Lines()->Count(), 0u);
-  EXPECT_EQ(form_->Gauge1().Progress(), 0);
-  EXPECT_TRUE(fs::is_empty(folder_.Path()));
+  EXPECT_EQ(form_->SaveDialog1().FileName, earlier.wstring());
+  EXPECT_EQ(form_->Lines()->Count(), 6u);
+  EXPECT_EQ(form_->Lines()->Text(), page) << "the list keeps the last page built";
+  EXPECT_EQ(form_->Gauge1().Progress(), 9);
+  EXPECT_EQ(form_->Gauge1().MaxValue(), 9);
+  EXPECT_EQ(ReadWholeFile(earlier), page);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
 }
 
 struct FailureCase {

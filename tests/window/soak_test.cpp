@@ -33,6 +33,7 @@
 #include "core/number_check.h"
 #include "core/number_text.h"
 #include "form_fixture.h"
+#include "program_controls.h"
 #include "program_process.h"
 #include "window/text_convert.h"
 
@@ -254,6 +255,13 @@ class SoakTest : public FormTest {
   void RunSession(Typist& typist, int actions, SoakCounts& counts);
   // A burst of random messages to the real program in a process of its own.
   void RunProgramBurst(Typist& typist, int actions, SoakCounts& counts);
+  void ForgetTheLastSession() {
+    predicted_.clear();
+    log_.clear();
+    shadowGauge_ = GaugeModel();
+    shadowLines_.Clear();
+    quitPosted_ = false;
+  }
 
  private:
   enum class Action { Type, SetText, SpinnerArrow, SpinnerNotice, Button, Minimize, Clipboard };
@@ -558,68 +566,6 @@ void SoakTest::RunSession(Typist& typist, int actions, SoakCounts& counts) {
 
 // --- The real program ------------------------------------------------------
 
-constexpr int kFileNameCombo = 0x47C;  // cmb13 of the common file dialog
-constexpr int kFileNameEdit = 0x480;   // edt1
-
-struct ProgramControls {
-  HWND panel1 = nullptr, panel2 = nullptr;
-  std::vector<HWND> fields;  // the four edits and the combo box's edit
-  std::vector<HWND> spinners;
-};
-
-ProgramControls FindControls(HWND form) {
-  ProgramControls found;
-  found.panel1 = ::ChildWindowFromPointEx(form, {10, 60}, CWP_SKIPINVISIBLE);
-  found.panel2 = ::ChildWindowFromPointEx(form, {460, 10}, CWP_SKIPINVISIBLE);
-  for (HWND child = ::GetWindow(found.panel1, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t name[32] = {};
-    ::GetClassNameW(child, name, 32);
-    const std::wstring className = name;
-    if (className == L"Edit") found.fields.push_back(child);
-    if (className == L"ComboBox") {
-      if (HWND inner = ::FindWindowExW(child, nullptr, L"Edit", nullptr)) found.fields.push_back(inner);
-    }
-    if (className == UPDOWN_CLASSW) found.spinners.push_back(child);
-  }
-  return found;
-}
-
-BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
-  wchar_t className[16] = {};
-  ::GetClassNameW(child, className, 16);
-  if (std::wstring(className) == L"Static" && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
-    *reinterpret_cast<std::wstring*>(param) += WindowText(child);
-  }
-  return TRUE;
-}
-
-bool ShowsADialog(DWORD process) { return !VisibleDialogsOf(process).empty(); }
-
-// Closes what the other process shows: a save dialog is cancelled, a message
-// box confirmed. Gives the message boxes' texts.
-std::vector<std::wstring> AnswerDialogsOf(DWORD process) {
-  std::vector<std::wstring> texts;
-  for (HWND dialog : VisibleDialogsOf(process)) {
-    const bool save = ::GetDlgItem(dialog, kFileNameCombo) || ::GetDlgItem(dialog, kFileNameEdit);
-    if (!save) {
-      std::wstring text;
-      ::EnumChildWindows(dialog, CollectStatic, reinterpret_cast<LPARAM>(&text));
-      texts.push_back(text);
-    }
-    const int button = save ? IDCANCEL : IDOK;
-    if (HWND control = ::GetDlgItem(dialog, button)) {
-      ::PostMessageW(control, BM_CLICK, 0, 0);
-    } else {
-      ::PostMessageW(dialog, WM_COMMAND, button, 0);
-    }
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (::IsWindow(dialog) && ::IsWindowVisible(dialog) && Clock::now() < deadline) {
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-  }
-  return texts;
-}
-
 void SoakTest::RunProgramBurst(Typist& typist, int actions, SoakCounts& counts) {
   // Nothing the pre-fill would object to: its message would come before the window.
   SetClipboardText(typist.Chance(50) ? L"http://h/pics/" + std::to_wstring(typist.Below(1000)) + L".jpg"
@@ -647,7 +593,7 @@ void SoakTest::RunProgramBurst(Typist& typist, int actions, SoakCounts& counts) 
         ++counts.boxes;
       }
       DWORD_PTR result = 0;
-      if (::SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 200, &result) && !ShowsADialog(process)) {
+      if (::SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 200, &result) && VisibleDialogsOf(process).empty()) {
         return true;
       }
     }
@@ -668,10 +614,7 @@ void SoakTest::RunProgramBurst(Typist& typist, int actions, SoakCounts& counts) 
       ::PostMessageW(spinner, WM_LBUTTONDOWN, MK_LBUTTON, where);
       ::PostMessageW(spinner, WM_LBUTTONUP, 0, where);
     } else if (r < 90) {
-      const LPARAM button = MAKELPARAM(412, 66);  // the middle of "[ Создать ]" on Panel1
-      ::PostMessageW(controls.panel1, WM_MOUSEMOVE, 0, button);
-      ::PostMessageW(controls.panel1, WM_LBUTTONDOWN, MK_LBUTTON, button);
-      ::PostMessageW(controls.panel1, WM_LBUTTONUP, 0, button);
+      ClickCreateButton(controls);
     } else {
       const LPARAM glyph = MAKELPARAM(15, 8);  // the minimize glyph on Panel2
       ::PostMessageW(controls.panel2, WM_LBUTTONDOWN, MK_LBUTTON, glyph);
@@ -693,30 +636,60 @@ void SoakTest::RunProgramBurst(Typist& typist, int actions, SoakCounts& counts) 
   }
   DWORD_PTR result = 0;
   if (!::SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) ++counts.hangs;
-  ::PostMessageW(form, WM_CLOSE, 0, 0);
+
+  // The close request comes alone, or while the save dialog or the number
+  // check's box is open; what the dialog is then told does not matter.
+  const int ending = typist.Below(4);
+  const fs::path named = folder_.Path() / L"closing.htm";
+  HWND dialog = nullptr;
+  if (ending == 1 || ending == 2) {
+    ClickCreateButton(controls);
+    dialog = WaitForDialogOf(process);
+  } else if (ending == 3) {
+    ::SendMessageTimeoutW(controls.fields[1], WM_CHAR, L'z', 1, SMTO_NORMAL, 1000, &result);  // EditBegin
+    dialog = WaitForDialogOf(process);
+  }
+  ::SendMessageTimeoutW(form, WM_CLOSE, 0, 0, SMTO_NORMAL, 10000, &result);
+  if (dialog && ::IsWindowVisible(dialog)) {
+    const HWND name = SaveDialogNameField(dialog);
+    if (name && ending == 1) ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(named.c_str()));
+    ClickDialogButton(dialog, name && ending == 2 ? IDCANCEL : IDOK);
+  }
   const DWORD code = program.WaitForExit();
   if (code != 0) ++counts.crashes;
-  EXPECT_EQ(code, 0u) << "exit code after a close message";
+  static const char* const kEndings[] = {"alone", "during the save dialog, then a name confirmed",
+                                         "during the save dialog, then cancelled", "during the number check's box"};
+  EXPECT_EQ(code, 0u) << "exit code after a close request " << kEndings[ending];
+  EXPECT_FALSE(fs::exists(named)) << "a page was written after the close request";
 }
+
+// Without MARBELO_SOAK_SEED the sessions of these seeds run, so that a
+// failure repeats; scripts/soak picks fresh ones. The first is the seed of a
+// long session that once ended in a crash.
+constexpr std::uint32_t kFixedSeeds[] = {2369266544u, 1u, 4004110871u};
 
 TEST_F(SoakTest, ARandomSessionShowsExactlyThePredictedBoxesAndEndsCleanly) {
   const int actions = static_cast<int>(EnvironmentNumber("MARBELO_SOAK_ACTIONS", 200));
-  const auto fresh = std::random_device{}() ^ static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
-  const auto seed = static_cast<std::uint32_t>(EnvironmentNumber("MARBELO_SOAK_SEED", fresh));
-  std::printf("soak: seed=%u (MARBELO_SOAK_SEED=%u repeats this session)\n", seed, seed);
-  std::fflush(stdout);
-  Typist typist(seed);
-  SoakCounts counts;
-  RunSession(typist, actions, counts);
-  form_.reset();
-  app_.reset();
-  Pump();
-  RunProgramBurst(typist, std::max(40, actions / 10), counts);
-  std::printf("soak: actions=%d boxes=%d pages=%d crashes=%d hangs=%d\n", counts.actions, counts.boxes, counts.pages,
-              counts.crashes, counts.hangs);
-  std::fflush(stdout);
-  EXPECT_EQ(counts.crashes, 0);
-  EXPECT_EQ(counts.hangs, 0);
+  std::vector<std::uint32_t> seeds(std::begin(kFixedSeeds), std::end(kFixedSeeds));
+  if (std::getenv("MARBELO_SOAK_SEED")) seeds = {static_cast<std::uint32_t>(EnvironmentNumber("MARBELO_SOAK_SEED", 0))};
+  for (const std::uint32_t seed : seeds) {
+    std::printf("soak: seed=%u (MARBELO_SOAK_SEED=%u repeats this session)\n", seed, seed);
+    std::fflush(stdout);
+    Typist typist(seed);
+    SoakCounts counts;
+    ForgetTheLastSession();
+    RunSession(typist, actions, counts);
+    form_.reset();
+    app_.reset();
+    Pump();
+    RunProgramBurst(typist, std::max(40, actions / 10), counts);
+    std::printf("soak: actions=%d boxes=%d pages=%d crashes=%d hangs=%d\n", counts.actions, counts.boxes,
+                counts.pages, counts.crashes, counts.hangs);
+    std::fflush(stdout);
+    EXPECT_EQ(counts.crashes, 0) << "seed " << seed;
+    EXPECT_EQ(counts.hangs, 0) << "seed " << seed;
+    if (::testing::Test::HasFailure()) break;
+  }
 }
 
 }  // namespace

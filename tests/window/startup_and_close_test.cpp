@@ -1,8 +1,14 @@
 #include "form_fixture.h"
+#include "program_controls.h"
 #include "program_process.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace marbelo::test {
 namespace {
@@ -58,6 +64,77 @@ TEST_F(StartupTest, FirstShowCentresOnTheVirtualScreenAndFocusesEditEnd) {
   EXPECT_EQ(window.right - window.left, 488) << "no frame: the whole window is client area";
   EXPECT_EQ(::GetFocus(), form_->EditEnd().Window());
   EXPECT_FALSE(::GetWindowLongW(form_->Handle(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX));
+}
+
+TEST_F(StartupTest, OnlyMinimizedWithoutActivationStartsMinimizedAndOnlyMaximizedMaximizes) {
+  struct Request {
+    int command;
+    const char* name;
+  };
+  const Request requests[] = {{SW_HIDE, "SW_HIDE"},
+                              {SW_SHOWNORMAL, "SW_SHOWNORMAL"},
+                              {SW_SHOWMINIMIZED, "SW_SHOWMINIMIZED"},
+                              {SW_SHOWMAXIMIZED, "SW_SHOWMAXIMIZED"},
+                              {SW_SHOWNOACTIVATE, "SW_SHOWNOACTIVATE"},
+                              {SW_SHOW, "SW_SHOW"},
+                              {SW_MINIMIZE, "SW_MINIMIZE"},
+                              {SW_SHOWMINNOACTIVE, "SW_SHOWMINNOACTIVE"},
+                              {SW_SHOWNA, "SW_SHOWNA"},
+                              {SW_RESTORE, "SW_RESTORE"},
+                              {SW_SHOWDEFAULT, "SW_SHOWDEFAULT"},
+                              {SW_FORCEMINIMIZE, "SW_FORCEMINIMIZE"}};
+  for (const Request& request : requests) {
+    CreateForm();
+    form_->Show(request.command);
+    Pump();
+    const HWND form = form_->Handle();
+    EXPECT_TRUE(::IsWindowVisible(form)) << request.name;
+    EXPECT_EQ(::IsIconic(form) != 0, request.command == SW_SHOWMINNOACTIVE) << request.name;
+    EXPECT_EQ(::IsZoomed(form) != 0, request.command == SW_SHOWMAXIMIZED) << request.name;
+    if (!::IsIconic(form) && !::IsZoomed(form)) {
+      RECT client;
+      ::GetClientRect(form, &client);
+      EXPECT_EQ(client.right, 488) << request.name;
+      EXPECT_EQ(client.bottom, 136) << request.name;
+      EXPECT_EQ(::GetFocus(), form_->EditEnd().Window()) << request.name;
+    }
+    form_.reset();
+    app_.reset();
+    Pump();
+  }
+}
+
+TEST_F(StartupTest, AfterAMinimizedStartWhateverRestoresTheWindowLeavesTheFocusInEditEnd) {
+  struct Way {
+    const char* name;
+    void (*restore)(HWND form);
+  };
+  const Way ways[] = {
+      {"the restore command", [](HWND form) { ::SendMessageW(form, WM_SYSCOMMAND, SC_RESTORE, 0); }},
+      {"activation, then restore",
+       [](HWND form) {
+         ::SetForegroundWindow(form);
+         ::ShowWindow(form, SW_RESTORE);
+       }},
+      {"restore, then the focus to the window itself",
+       [](HWND form) {
+         ::ShowWindow(form, SW_RESTORE);
+         ::SetFocus(form);
+       }},
+  };
+  for (const Way& way : ways) {
+    CreateForm();
+    form_->Show(SW_SHOWMINNOACTIVE);
+    Pump();
+    ASSERT_TRUE(::IsIconic(form_->Handle()));
+    way.restore(form_->Handle());
+    Pump();
+    EXPECT_FALSE(::IsIconic(form_->Handle())) << way.name;
+    EXPECT_EQ(::GetFocus(), form_->EditEnd().Window()) << way.name;
+    form_.reset();
+    app_.reset();
+    Pump();
+  }
 }
 
 HWND FocusedField(HWND focus) {
@@ -158,6 +235,41 @@ TEST_F(CloseTest, LogOffEndsTheLoopWithoutFormClose) {
   EXPECT_NE(form_->Lines(), nullptr);
 }
 
+// The objects that own a window's handlers or subclass cannot be copied: a
+// copy would run them for a window it does not own.
+static_assert(!std::is_copy_constructible_v<win::EditField> && !std::is_copy_assignable_v<win::EditField>);
+static_assert(!std::is_copy_constructible_v<win::Spinner> && !std::is_copy_assignable_v<win::Spinner>);
+static_assert(!std::is_copy_constructible_v<win::ComboAutoComplete> &&
+              !std::is_copy_assignable_v<win::ComboAutoComplete>);
+static_assert(!std::is_copy_constructible_v<win::FlatComboFrame> && !std::is_copy_assignable_v<win::FlatComboFrame>);
+
+// Whether a handler that EditURL owns still existed each time one of the
+// watched windows was destroyed.
+struct TeardownWatch {
+  std::weak_ptr<int> handler;
+  std::vector<bool> handlerAlive;
+};
+
+LRESULT CALLBACK WatchDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
+  auto* watch = reinterpret_cast<TeardownWatch*>(data);
+  if (message == WM_DESTROY) watch->handlerAlive.push_back(!watch->handler.expired());
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, WatchDestroy, id);
+  return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+TEST_F(CloseTest, TheWindowsAreDestroyedBeforeTheObjectsTheirMessagesReach) {
+  ShowForm();
+  auto token = std::make_shared<int>(0);
+  TeardownWatch watch{token, {}};
+  form_->EditURL().BindChange([token] {});
+  token.reset();  // EditURL's handler holds the last reference now
+  const HWND windows[] = {form_->Handle(), form_->Panel1(), form_->Panel2(), form_->EditExt().Window()};
+  for (HWND window : windows) ASSERT_TRUE(::SetWindowSubclass(window, WatchDestroy, 1, reinterpret_cast<DWORD_PTR>(&watch)));
+  form_.reset();
+  EXPECT_EQ(watch.handlerAlive, std::vector<bool>(std::size(windows), true));
+  EXPECT_TRUE(watch.handler.expired()) << "the form's members are gone after it";
+}
+
 TEST(Program, EndsWithExitCodeZeroOnACloseMessageAndOnTheTaskBarClose) {
   EmptyClipboardNow();
   for (bool taskBar : {false, true}) {
@@ -188,6 +300,10 @@ TEST(Program, HonoursAMinimizedOrMaximizedStartRequestAndCentresWhenRestored) {
     const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
     EXPECT_EQ(place.left, std::max(0, (width - 488) / 2));
     EXPECT_EQ(place.top, std::max(0, (height - 136) / 2));
+    // The focus is in EditEnd, the first field on the panel.
+    GUITHREADINFO gui{sizeof gui};
+    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &gui));
+    EXPECT_EQ(gui.hwndFocus, FindControls(window).fields.at(0));
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(), 0u);
   }

@@ -2,15 +2,19 @@
 // and how the glyphs come out on the screen.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ticker.h"
 #include "form_fixture.h"
-#include "pixels.h"
 #include "program_process.h"
+#include "screen_pixels.h"
 #include "resources/resource_ids.h"
+#include "window/handles.h"
 #include "window/text_convert.h"
 
 namespace marbelo::test {
@@ -34,18 +38,6 @@ class TitleStripTest : public FormTest {
     Pump();
   }
   void ClickPanel2(POINT at) { ClickPanel2(at, at); }
-
-  // Pumps the loop until `done` holds or five seconds have passed.
-  template <typename Done>
-  bool PumpUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      Pump();
-    }
-    return true;
-  }
 };
 
 // --- What a press on each part of the window does -------------------------
@@ -124,25 +116,6 @@ TEST_F(TitleStripTest, OnlyTheFreePartsOfTheStripAnswerAsACaption) {
         break;
     }
   }
-}
-
-TEST_F(TitleStripTest, TheWindowMenuHidesMoveOnlyWhileItShows) {
-  ShowForm();
-  // The system refuses to drag a window whose menu has no Move, so it stays
-  // in the menu except while the task-bar entry's menu is open.
-  const HWND form = form_->Handle();
-  auto hasMove = [&] { return ::GetMenuState(::GetSystemMenu(form, FALSE), SC_MOVE, MF_BYCOMMAND) != UINT(-1); };
-  EXPECT_TRUE(hasMove());
-  const HMENU menu = ::GetSystemMenu(form, FALSE);
-  ::SendMessageW(form, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
-  for (UINT command : {SC_MOVE, SC_SIZE, SC_MAXIMIZE}) {
-    EXPECT_EQ(::GetMenuState(menu, command, MF_BYCOMMAND), UINT(-1)) << command;
-  }
-  for (UINT command : {SC_RESTORE, SC_MINIMIZE, SC_CLOSE}) {
-    EXPECT_NE(::GetMenuState(menu, command, MF_BYCOMMAND), UINT(-1)) << command;
-  }
-  ::SendMessageW(form, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-  EXPECT_TRUE(hasMove());
 }
 
 TEST_F(TitleStripTest, DoubleClickOnTheStripDoesNotMaximize) {
@@ -293,6 +266,29 @@ TEST_F(TitleStripTest, TicksArriveFromTheTimerThroughTheLoopAlsoWhileMinimized) 
   EXPECT_TRUE(PumpUntil([&] { return form_->SubjCaption() != shown; })) << "the ticker stood still while minimized";
 }
 
+TEST_F(TitleStripTest, TicksComeEveryTwoHundredMilliseconds) {
+  ShowForm();
+  // The median gap between ticks: a tick that comes late on a busy machine does not move it.
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> gaps;
+  std::int32_t tag = form_->Timer1Tag();
+  std::optional<Clock::time_point> last;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (gaps.size() < 9 && Clock::now() < deadline) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    Pump();
+    if (form_->Timer1Tag() == tag) continue;
+    tag = form_->Timer1Tag();
+    const auto now = Clock::now();
+    if (last) gaps.push_back(std::chrono::duration<double, std::milli>(now - *last).count());
+    last = now;
+  }
+  ASSERT_EQ(gaps.size(), 9u) << "too few ticks within 10 s";
+  std::sort(gaps.begin(), gaps.end());
+  EXPECT_GE(gaps[4], 150.0);
+  EXPECT_LE(gaps[4], 300.0);
+}
+
 // --- The glyphs as drawn --------------------------------------------------
 
 TEST_F(TitleStripTest, GlyphsShowThePanelOnlyThroughTheirExactlyWhitePixels) {
@@ -310,7 +306,7 @@ TEST_F(TitleStripTest, GlyphsShowThePanelOnlyThroughTheirExactlyWhitePixels) {
   const GlyphCase glyphs[] = {{"close", IDB_GLYPH_CLOSE, form_->Image1Bounds()},
                               {"minimize", IDB_GLYPH_MINIMIZE, form_->Image3Bounds()}};
   for (const GlyphCase& glyph : glyphs) {
-    const Picture bitmap = LoadGlyph(glyph.id);
+    const Picture bitmap = LoadPicture(glyph.id);
     ASSERT_EQ(bitmap.width, 15) << glyph.name;
     ASSERT_EQ(bitmap.height, 15) << glyph.name;
     ASSERT_EQ(bitmap.At(0, 14), kWhite) << glyph.name << ": the bottom-left pixel picks the transparent colour";
@@ -328,7 +324,7 @@ TEST_F(TitleStripTest, GlyphsShowThePanelOnlyThroughTheirExactlyWhitePixels) {
   }
 
   // The minimize glyph's bar: 7 by 2 pixels of one dark colour, drawn as such.
-  const Picture minimize = LoadGlyph(IDB_GLYPH_MINIMIZE);
+  const Picture minimize = LoadPicture(IDB_GLYPH_MINIMIZE);
   const RECT at = form_->Image3Bounds();
   const COLORREF bar = minimize.At(4, 6);
   for (int y = 6; y <= 7; ++y) {

@@ -1,4 +1,4 @@
-#include "pixels.h"
+#include "screen_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,26 @@
 #include "window/handles.h"
 
 namespace marbelo::test {
+namespace {
+
+// Copies `width` × `height` pixels from a DC, from `origin` on.
+Picture CopyFrom(HDC source, int width, int height, POINT origin = {0, 0}) {
+  Picture picture{width, height, {}};
+  win::UniqueMemoryDc memory(::CreateCompatibleDC(source));
+  win::UniqueBitmap copy(::CreateCompatibleBitmap(source, width, height));
+  if (!memory || !copy) {
+    ADD_FAILURE() << "no memory bitmap for the capture";
+    return picture;
+  }
+  {
+    win::SelectScope select(memory.get(), copy.get());
+    ::BitBlt(memory.get(), 0, 0, width, height, source, origin.x, origin.y, SRCCOPY);
+  }
+  picture.pixels = PixelsOf(memory.get(), copy.get(), width, height);
+  return picture;
+}
+
+}  // namespace
 
 std::vector<COLORREF> PixelsOf(HDC dc, HBITMAP bitmap, int width, int height) {
   BITMAPINFO info{};
@@ -24,33 +44,33 @@ std::vector<COLORREF> PixelsOf(HDC dc, HBITMAP bitmap, int width, int height) {
 Picture Capture(HWND window) {
   RECT client;
   ::GetClientRect(window, &client);
-  Picture picture{client.right, client.bottom, {}};
-  // Another process's window shows only on the screen: read it from there.
   DWORD owner = 0;
   ::GetWindowThreadProcessId(window, &owner);
-  const bool own = owner == ::GetCurrentProcessId();
+  if (owner == ::GetCurrentProcessId()) {
+    win::WindowDc dc(window);
+    return CopyFrom(dc.get(), client.right, client.bottom);
+  }
+  // Another process's window shows only on the screen: read it from there.
   POINT origin{0, 0};
-  if (!own) ::ClientToScreen(window, &origin);
-  win::WindowDc screen(own ? window : nullptr);
-  win::UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
-  win::UniqueBitmap copy(::CreateCompatibleBitmap(screen.get(), picture.width, picture.height));
-  if (!memory || !copy) {
-    ADD_FAILURE() << "no memory bitmap for the capture";
-    return picture;
-  }
-  {
-    win::SelectScope select(memory.get(), copy.get());
-    ::BitBlt(memory.get(), 0, 0, picture.width, picture.height, screen.get(), origin.x, origin.y, SRCCOPY);
-  }
-  picture.pixels = PixelsOf(memory.get(), copy.get(), picture.width, picture.height);
+  ::ClientToScreen(window, &origin);
+  win::WindowDc screen(nullptr);
+  return CopyFrom(screen.get(), client.right, client.bottom, origin);
+}
+
+Picture CaptureWholeWindow(HWND window) {
+  RECT bounds;
+  ::GetWindowRect(window, &bounds);
+  HDC dc = ::GetWindowDC(window);
+  Picture picture = CopyFrom(dc, bounds.right - bounds.left, bounds.bottom - bounds.top);
+  ::ReleaseDC(window, dc);
   return picture;
 }
 
-Picture LoadGlyph(int id) {
+Picture LoadPicture(int id) {
   win::UniqueBitmap bitmap(static_cast<HBITMAP>(
       ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   if (!bitmap) {
-    ADD_FAILURE() << "glyph " << id << " not in the test executable: error " << ::GetLastError();
+    ADD_FAILURE() << "picture " << id << " not in the test executable: error " << ::GetLastError();
     return {};
   }
   BITMAP info{};

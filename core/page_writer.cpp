@@ -1,0 +1,200 @@
+#include "page_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <span>
+
+#include "errors.h"
+#include "link_page.h"
+#include "number_text.h"
+#include "page_format.h"
+#include "page_lines.h"
+#include "url_glob.h"
+
+namespace marbelo {
+
+StreamLines::StreamLines(ByteSink& sink, TextView lineEnd, std::size_t bufferBytes)
+    : sink_(sink), lineEndLength_(std::min(lineEnd.size(), sizeof lineEnd_)), capacity_(std::max<std::size_t>(bufferBytes, 1)) {
+  std::memcpy(lineEnd_, lineEnd.data(), lineEndLength_);
+  try {
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+}
+
+void StreamLines::Put(TextView bytes) {
+  while (!bytes.empty()) {
+    if (size_ == capacity_) Flush();
+    const std::size_t part = std::min(bytes.size(), capacity_ - size_);
+    std::memcpy(buffer_.get() + size_, bytes.data(), part);
+    size_ += part;
+    bytes.remove_prefix(part);
+  }
+}
+
+void StreamLines::Flush() {
+  if (size_ == 0) return;
+  const std::size_t size = size_;
+  size_ = 0;  // a sink that fails leaves nothing to hand over twice
+  sink_.Write(TextView(buffer_.get(), size));
+}
+
+namespace {
+
+// A line whose number text stands in one or two places between fixed
+// texts, kept whole: counting up from a number of 0 or more changes only the
+// digits in place, so a line costs one copy and no conversion.
+class CountingLine {
+ public:
+  // `around` holds one text more than the line has number places.
+  CountingLine(std::span<const Text> around, std::int32_t start, std::size_t padWidth) : around_(around) {
+    Lay(PadWithZeros(IntToText(start), padWidth));
+  }
+
+  TextView Line() const noexcept { return line_; }
+
+  void Increment() {
+    const std::size_t places = around_.size() - 1;
+    for (std::size_t i = width_; i-- > 0;) {
+      if (line_[at_[0] + i] != '9') {
+        for (std::size_t p = 0; p < places; ++p) ++line_[at_[p] + i];
+        return;
+      }
+      for (std::size_t p = 0; p < places; ++p) line_[at_[p] + i] = '0';
+    }
+    // All nines: the next number needs one character more than the field.
+    Text next(width_ + 1, '0');
+    next[0] = '1';
+    Lay(next);
+  }
+
+ private:
+  void Lay(const Text& number) {
+    width_ = number.size();
+    line_ = around_[0];
+    for (std::size_t p = 0; p + 1 < around_.size(); ++p) {
+      at_[p] = line_.size();
+      line_.append(number).append(around_[p + 1]);
+    }
+  }
+
+  std::span<const Text> around_;
+  Text line_;
+  std::size_t width_ = 0;
+  std::array<std::size_t, 2> at_{};
+};
+
+// One line for every number from first to last, the number text in each
+// place between the texts of `around`; Progress set after each line.
+template <typename Lines>
+void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNumbers& numbers,
+                        ProgressDisplay& progress) {
+  // A 64-bit counter, so that a last number of 2147483647 ends the loop.
+  std::int64_t n = numbers.First;
+  const std::int64_t last = numbers.Last;
+  Text line;
+  for (; n <= last && n < 0; ++n) {
+    const Text number = PadWithZeros(IntToText(static_cast<std::int32_t>(n)), numbers.PadWidth);
+    line = around[0];
+    for (std::size_t p = 1; p < around.size(); ++p) line.append(number).append(around[p]);
+    lines.Append(line);
+    progress.SetProgress(static_cast<std::int32_t>(n));
+  }
+  if (n > last) return;
+  CountingLine counting(around, static_cast<std::int32_t>(n), numbers.PadWidth);
+  for (;; counting.Increment(), ++n) {
+    lines.Append(counting.Line());
+    progress.SetProgress(static_cast<std::int32_t>(n));
+    if (n == last) break;
+  }
+}
+
+// A glob's count, up to 2^63, on a display that counts in 32 bits: each
+// address's index is divided down so that the last one is at most its
+// greatest value.
+class GlobProgress {
+ public:
+  GlobProgress(std::uint64_t count, ProgressDisplay& display)
+      : scale_(count / (std::uint64_t{INT32_MAX} + 1) + 1), display_(display) {
+    display_.SetProgress(0);
+    display_.SetMaxValue(static_cast<std::int32_t>((count - 1) / scale_));
+  }
+  void Done(std::uint64_t index) { display_.SetProgress(static_cast<std::int32_t>(index / scale_)); }
+
+ private:
+  std::uint64_t scale_;
+  ProgressDisplay& display_;
+};
+
+// One line a glob address, made by `line` from the address.
+template <typename Lines, typename MakeLine>
+void WriteGlobLines(Lines& lines, const UrlGlob& glob, ProgressDisplay& display, MakeLine line) {
+  GlobProgress progress(glob.Count(), display);
+  UrlGlob::Addresses addresses(glob);
+  std::uint64_t index = 0;
+  do {
+    lines.Append(line(addresses.Current()));
+    progress.Done(index++);
+  } while (addresses.Next());
+}
+
+}  // namespace
+
+PageNumbers ReadPageNumbers(TextView first, TextView last, TextView zeros, ProgressDisplay& progress) {
+  PageNumbers numbers;
+  numbers.Last = TextToInt(last);
+  numbers.PadWidth = zeros.size();
+  numbers.First = TextToInt(first);
+  progress.SetProgress(numbers.First);
+  progress.SetMaxValue(numbers.Last);
+  return numbers;
+}
+
+template <typename Lines>
+void WriteLinkPage(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
+                   ProgressDisplay& progress) {
+  const Text around[] = {Text(kLinkOpen) + Text(folder), Text(extension) + Text(kLinkMiddle),
+                         Text(extension) + Text(kLinkClose)};
+  lines.Append(kTitleLine);
+  lines.Append(kBodyLine);
+  WriteNumberedLines(lines, around, numbers, progress);
+  lines.Append(kCloseParagraphLine);
+  lines.Append(kCloseBodyLine);
+}
+
+template <typename Lines>
+void WriteAddressList(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
+                      ProgressDisplay& progress) {
+  const Text around[] = {Text(folder), Text(extension)};
+  WriteNumberedLines(lines, around, numbers, progress);
+}
+
+template <typename Lines>
+void WriteGlobPage(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress) {
+  lines.Append(kTitleLine);
+  lines.Append(kBodyLine);
+  Text line;
+  WriteGlobLines(lines, glob, progress, [&line](TextView address) -> TextView {
+    const std::size_t slash = address.rfind('/');
+    const TextView text = slash == TextView::npos ? address : address.substr(slash + 1);
+    line.assign(kLinkOpen).append(address).append(kLinkMiddle).append(text).append(kLinkClose);
+    return line;
+  });
+  lines.Append(kCloseParagraphLine);
+  lines.Append(kCloseBodyLine);
+}
+
+template <typename Lines>
+void WriteGlobList(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress) {
+  WriteGlobLines(lines, glob, progress, [](TextView address) { return address; });
+}
+
+template void WriteLinkPage<PageLines>(PageLines&, TextView, TextView, const PageNumbers&, ProgressDisplay&);
+template void WriteLinkPage<StreamLines>(StreamLines&, TextView, TextView, const PageNumbers&, ProgressDisplay&);
+template void WriteAddressList<StreamLines>(StreamLines&, TextView, TextView, const PageNumbers&, ProgressDisplay&);
+template void WriteGlobPage<StreamLines>(StreamLines&, const UrlGlob&, ProgressDisplay&);
+template void WriteGlobList<StreamLines>(StreamLines&, const UrlGlob&, ProgressDisplay&);
+
+}  // namespace marbelo

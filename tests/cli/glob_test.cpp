@@ -1,0 +1,95 @@
+// marbelo-page --glob as a process: the page and the list of a pattern's
+// addresses, and the refusals with their positions, exit status 2 and
+// nothing written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "test_text.h"
+
+namespace marbelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One line of the error output, whichever line end the system gives it.
+std::string OneLine(std::string err) {
+  if (err.ends_with("\r\n")) err.erase(err.size() - 2, 1);
+  return err;
+}
+
+TEST(Glob, PageAndListOfEveryAddressInCurlsOrder) {
+  // "ж" in the pattern: its bytes natively, the code page's on Windows.
+  const std::string pattern = "http://h/c[1-2]/\xD0\xB6{a,b}.jpg";
+  std::vector<std::string> addresses;
+  for (const char* chapter : {"c1", "c2"}) {
+    for (const char* letter : {"a", "b"}) addresses.push_back("http://h/" + std::string(chapter) + "/\xD0\xB6" + letter + ".jpg");
+  }
+  std::string page = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n", list, crlfList;
+  for (const std::string& address : addresses) {
+    const std::string text = address.substr(address.rfind('/') + 1);
+    page += "<a href=\"" + WindowText(address, Unmappable::HtmlReference) + "\">" +
+            WindowText(text, Unmappable::HtmlReference) + "</a><br>\r\n";
+    list += WindowText(address, Unmappable::HtmlReference) + "\n";
+    crlfList += WindowText(address, Unmappable::HtmlReference) + "\r\n";
+  }
+  page += "</p></html>\r\n</body>\r\n";
+
+  ScratchFolder folder;
+  const fs::path chosen = folder.Path() / "page";
+  const std::u8string path = chosen.u8string();
+  const ChildOutcome toFile =
+      RunChild(MARBELO_PAGE_EXE, {"--glob", pattern, "-o", std::string(path.begin(), path.end())}, folder.Path());
+  EXPECT_EQ(toFile.ExitCode, 0) << toFile.Err;
+  EXPECT_EQ(toFile.Out, "");
+  EXPECT_EQ(ReadFile(folder.Path() / "page.htm"), page);
+
+  const std::pair<std::vector<std::string>, std::string> outputs[] = {
+      {{"--glob", pattern}, page}, {{"--list", "--glob", pattern}, list}, {{"--list", "--crlf", "--glob", pattern}, crlfList}};
+  for (const auto& [arguments, expected] : outputs) {
+    const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, arguments, folder.Path());
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out, expected) << testing::PrintToString(arguments);
+  }
+}
+
+TEST(Glob, ABadPatternIsRefusedBeforeAnyOutputWithItsPosition) {
+  struct Case {
+    std::string pattern;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"http://h/p[1-", "bad pattern at position 14: expected a number after '-'"},
+      {"http://h/p[10-1]", "bad pattern at position 15: the range runs from high to low"},
+      {"http://h/p[1-10:0]", "bad pattern at position 17: the step is 0"},
+      {"http://h/[a-9]", "bad pattern at position 13: expected a letter after '-'"},
+      {"http://h/{a,{b}}", "bad pattern at position 13: a set cannot hold a '{'"},
+      {"http://h/{}", "bad pattern at position 11: the set is empty"},
+      {"http://h/[0-4294967295][0-4294967295]", "bad pattern at position 24: more than 2^63 addresses"},
+      // The place of a character in the argument: bytes natively, UTF-16 units on Windows.
+#ifdef _WIN32
+      {"\xE6\x97\xA5\xD0\xB6{a", "bad pattern at position 3: '{' is not closed"},
+#else
+      {"\xE6\x97\xA5\xD0\xB6{a", "bad pattern at position 6: '{' is not closed"},
+#endif
+  };
+  ScratchFolder folder;
+  const fs::path chosen = folder.Path() / "page";
+  const std::u8string path = chosen.u8string();
+  for (const Case& c : cases) {
+    for (const bool toFile : {false, true}) {
+      std::vector<std::string> arguments = {"--glob", c.pattern};
+      if (toFile) arguments.insert(arguments.end(), {"-o", std::string(path.begin(), path.end())});
+      const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, arguments, folder.Path());
+      EXPECT_EQ(outcome.ExitCode, 2) << c.pattern;
+      EXPECT_EQ(OneLine(outcome.Err), "marbelo-page: " + c.message + "\n");
+      EXPECT_EQ(outcome.Out, "");
+      EXPECT_FALSE(fs::exists(folder.Path() / "page.htm"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marbelo::test

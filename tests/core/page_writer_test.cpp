@@ -1,0 +1,146 @@
+// Streaming: the buffer that hands full chunks to a sink, and the page and
+// the address list written through it across the buffer's edges.
+#include "core/page_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chunk_sink.h"
+#include "core/url_glob.h"
+
+namespace marbelo {
+namespace {
+
+using test::ChunkSink;
+
+struct AnyRangeDisplay : ProgressDisplay {
+  void SetProgress(std::int32_t) override {}
+  void SetMaxValue(std::int32_t) override {}
+};
+
+TEST(StreamLines, HandsOverFullBuffersSplittingLinesWhereTheyEnd) {
+  struct Case {
+    std::size_t buffer;
+    const char* lineEnd;
+    std::vector<std::string> lines, chunks;
+  };
+  const Case cases[] = {
+      {4, "\n", {"abc", "", "defgh"}, {"abc\n", "\ndef", "gh\n"}},
+      {3, "\r\n", {"abcdefgh"}, {"abc", "def", "gh\r", "\n"}},  // a line longer than the buffer
+      {3, "\r\n", {"a"}, {"a\r\n"}},
+      {8, "\n", {}, {}},
+  };
+  for (const Case& c : cases) {
+    ChunkSink sink;
+    StreamLines stream(sink, c.lineEnd, c.buffer);
+    for (const std::string& line : c.lines) stream.Append(line);
+    stream.Flush();
+    stream.Flush();
+    EXPECT_EQ(sink.chunks, c.chunks) << c.buffer;
+  }
+}
+
+std::string Padded(std::int64_t n, std::size_t width) {
+  const std::string digits = std::to_string(n);
+  return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+}
+
+struct Range {
+  std::int32_t first, last;
+};
+constexpr Range kRanges[] = {{-3, 3}, {98, 101}, {INT32_MAX - 2, INT32_MAX}, {5, 3}};
+// A link line here has 50 bytes and more: buffers below, at and about that
+// size, and pad widths larger than the buffer.
+constexpr std::size_t kBuffers[] = {5, 50, 51, 68, 4096};
+constexpr std::size_t kPads[] = {0, 3, 300, 5000};
+
+TEST(WriteLinkPage, CrossesBufferEdgesInTheMiddleOfLines) {
+  const std::string folder = "http://host/pics/", extension = ".jpeg";
+  for (const Range& r : kRanges) {
+    for (const std::size_t pad : kPads) {
+      std::string expected = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
+      for (std::int64_t n = r.first; n <= r.last; ++n) {
+        const std::string number = Padded(n, pad);
+        expected += "<a href=\"" + folder + number + extension + "\">" + number + extension + "</a><br>\r\n";
+      }
+      expected += "</p></html>\r\n</body>\r\n";
+      for (const std::size_t buffer : kBuffers) {
+        SCOPED_TRACE(std::to_string(r.first) + ".." + std::to_string(r.last) + " pad " + std::to_string(pad) +
+                     " buffer " + std::to_string(buffer));
+        ChunkSink sink;
+        AnyRangeDisplay display;
+        StreamLines lines(sink, "\r\n", buffer);
+        WriteLinkPage(lines, folder, extension,
+                      ReadPageNumbers(std::to_string(r.first), std::to_string(r.last), std::string(pad, '#'), display),
+                      display);
+        lines.Flush();
+        EXPECT_EQ(sink.Joined(), expected);
+        EXPECT_TRUE(sink.EveryChunkButTheLastHas(buffer));
+      }
+    }
+  }
+}
+
+TEST(WriteAddressList, OneAddressALineWithItsLineEnd) {
+  const std::string folder = "http://h/x/", extension = ".jpeg";
+  for (const Range& r : kRanges) {
+    for (const std::size_t pad : kPads) {
+      for (const std::string end : {"\n", "\r\n"}) {
+        std::string expected;
+        for (std::int64_t n = r.first; n <= r.last; ++n) expected += folder + Padded(n, pad) + extension + end;
+        for (const std::size_t buffer : kBuffers) {
+          SCOPED_TRACE(std::to_string(r.first) + ".." + std::to_string(r.last) + " pad " + std::to_string(pad) +
+                       " buffer " + std::to_string(buffer));
+          ChunkSink sink;
+          AnyRangeDisplay display;
+          StreamLines lines(sink, end, buffer);
+          WriteAddressList(lines, folder, extension,
+                           ReadPageNumbers(std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'),
+                                           display),
+                           display);
+          lines.Flush();
+          EXPECT_EQ(sink.Joined(), expected);
+          EXPECT_TRUE(sink.EveryChunkButTheLastHas(buffer));
+        }
+      }
+    }
+  }
+}
+
+struct RecordingDisplay : ProgressDisplay {
+  void SetProgress(std::int32_t value) override { calls.push_back("progress " + std::to_string(value)); }
+  void SetMaxValue(std::int32_t value) override { calls.push_back("max " + std::to_string(value)); }
+  std::vector<std::string> calls;
+};
+
+struct Stop {};
+
+// Stops the page after its first chunk.
+struct StoppingSink : ByteSink {
+  void Write(std::string_view) override { throw Stop(); }
+};
+
+// A glob's addresses count from 0 on the display; a count beyond its 32 bits
+// is divided down (2^33 by 5) so that the last address shows 100 %.
+TEST(WriteGlobList, DrivesTheDisplayFromZeroToTheCount) {
+  ChunkSink sink;
+  RecordingDisplay display;
+  StreamLines lines(sink, "\n", 4);
+  WriteGlobList(lines, UrlGlob("{a,b,c}"), display);
+  lines.Flush();
+  EXPECT_EQ(sink.Joined(), "a\nb\nc\n");
+  EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 0", "max 2", "progress 0", "progress 1", "progress 2"}));
+
+  StoppingSink stopping;
+  RecordingDisplay huge;
+  StreamLines stopped(stopping, "\n", 64);
+  EXPECT_THROW(WriteGlobList(stopped, UrlGlob("[1-8589934592]"), huge), Stop);
+  ASSERT_GE(huge.calls.size(), 2u);
+  EXPECT_EQ(huge.calls[1], "max 1717986918");
+}
+
+}  // namespace
+}  // namespace marbelo

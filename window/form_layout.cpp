@@ -1,0 +1,48 @@
+#include "form_layout.h"
+
+#include <algorithm>
+
+namespace marbelo::win::layout {
+namespace {
+
+// One dimension: where the start and end edges go in a parent `grown` pixels larger than stored.
+void Place(int storedStart, int storedLength, int grown, bool startAnchored, bool endAnchored, LONG& startEdge,
+           LONG& endEdge) {
+  int start = storedStart, length = storedLength;
+  if (endAnchored && startAnchored) {
+    length = std::max(0, storedLength + grown);
+  } else if (endAnchored) {
+    start = storedStart + grown;
+  }
+  startEdge = start;
+  endEdge = start + length;
+}
+
+}  // namespace
+
+RECT Anchored(const Box& stored, SIZE storedParent, SIZE parent, unsigned anchors) {
+  RECT place{};
+  Place(stored.left, stored.width, parent.cx - storedParent.cx, (anchors & kAnchorLeft) != 0,
+        (anchors & kAnchorRight) != 0, place.left, place.right);
+  Place(stored.top, stored.height, parent.cy - storedParent.cy, (anchors & kAnchorTop) != 0,
+        (anchors & kAnchorBottom) != 0, place.top, place.bottom);
+  return place;
+}
+
+FormPlaces PlaceForm(SIZE client) {
+  FormPlaces places{};
+  places.bevel1 = {0, 0, client.cx, kBevel1.height};
+  places.panel1 = {0, places.bevel1.bottom, client.cx, std::max(places.bevel1.bottom, static_cast<LONG>(client.cy))};
+  places.panel2 = Anchored(kPanel2, {kFormWidth, kFormHeight}, client, kAnchorTop | kAnchorRight);
+  const SIZE panel1{places.panel1.right - places.panel1.left, places.panel1.bottom - places.panel1.top};
+  places.gauge1 = Anchored(kGauge1, {kPanel1.width, kPanel1.height}, panel1,
+                           kAnchorLeft | kAnchorRight | kAnchorBottom);
+  return places;
+}
+
+POINT CentredOnScreen(SIZE screen, SIZE window) {
+  // Integer division rounds towards zero, as the halves must.
+  return {std::max(0L, (screen.cx - window.cx) / 2), std::max(0L, (screen.cy - window.cy) / 2)};
+}
+
+}  // namespace marbelo::win::layout
