@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "form_layout.h"
 #include "resources/resource_ids.h"
 #include "win_error.h"
 
@@ -64,10 +65,7 @@ FormDensity::FormDensity(UINT dpi)
   glyphSize_ = NearestGlyphSize(scale_.Edge(layout::kGlyphSize));
 }
 
-RECT FormDensity::Place(const layout::Box& design) const noexcept {
-  const ScaledRect r = scale_.Box(design.left, design.top, design.width, design.height);
-  return {r.left, r.top, r.right, r.bottom};
-}
+RECT FormDensity::Place(const layout::Box& design) const noexcept { return layout::Scaled(design, scale_).Rect(); }
 
 int FormDensity::CloseGlyph() const noexcept { return PicturesOf(glyphSize_).close; }
 int FormDensity::MinimizeGlyph() const noexcept { return PicturesOf(glyphSize_).minimize; }
