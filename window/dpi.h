@@ -6,6 +6,9 @@ namespace marbelo::win {
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
 #endif
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
 
 // A window's density and the system values and window sizes that go with it.
 // The calls that only Windows 10 has are looked up at run time, never
