@@ -1,5 +1,6 @@
-// The real program at each screen density: the prefix's density is set before
-// the program starts, and its window is read from outside, as the user sees it.
+// The window at each screen density: the real program started at a density
+// set for it and read from outside, as the user sees it; and the form in this
+// process told that it moved to a screen of another density.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,23 +11,30 @@
 #include <string>
 #include <vector>
 
+#include "core/ticker.h"
+#include "form_fixture.h"
 #include "program_process.h"
 #include "resources/resource_ids.h"
 #include "screen_density.h"
 #include "screen_pixels.h"
+#include "window/handles.h"
+#include "window/layout.h"
 
 namespace marbelo::test {
 namespace {
 
 struct Density {
   DWORD dpi;
-  // Wine's Tahoma, the face with Cyrillic letters that the window takes here, at
-  // 8 points (-11 pixels at 96, the density's share of it elsewhere).
-  int textHeight;
+  int fontHeight;  // 8 points: -11 pixels at 96, the density's share of it elsewhere
+  int textHeight;  // what Wine's Tahoma, the face with Cyrillic letters the window takes here, measures then
   int closeGlyph, minimizeGlyph;  // drawn for that size
+  int smallIcon;                  // the task bar's icon size there
 };
 const Density kDensities[] = {
-    {96, 13, IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE},
+    {96, -11, 13, IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE, 16},
+    {120, -14, 17, IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19, 20},
+    {144, -17, 21, IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23, 24},
+    {192, -22, 27, IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30, 32},
 };
 
 // A design edge at text height h: its share of h / 13, rounded.
@@ -149,6 +157,9 @@ void ExpectGlyph(const Picture& panel, const char* name, int id, POINT at) {
   EXPECT_EQ(wrong, 0) << name << ": pixels that differ from the " << glyph.width << "-pixel glyph";
 }
 
+// --- The real program started at each density ----------------------------
+
+// Its icons cannot be read from here: Wine answers WM_GETICON from another process with none.
 TEST(ProgramAtEachDensity, ScalesItsLayoutHitTestAndGlyphsAndClosesByTheScaledGlyph) {
   for (const Density& d : kDensities) {
     SCOPED_TRACE(std::to_string(d.dpi) + " pixels per inch");
@@ -190,6 +201,182 @@ TEST(ProgramAtEachDensity, ScalesItsLayoutHitTestAndGlyphsAndClosesByTheScaledGl
     ::PostMessageW(panel2, WM_LBUTTONUP, 0, PointParam(centre));
     EXPECT_EQ(program->WaitForExit(), 0u);
   }
+}
+
+// --- A move to a screen of another density, in this process ---------------
+
+class DensityChangeTest : public FormTest {
+ protected:
+  // What the system sends when the window reaches a screen of density `dpi`.
+  void MoveToDensity(UINT dpi, const RECT& suggested) {
+    ::SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+  }
+  // The form font, as the fields have it.
+  HFONT FormFont() const {
+    return reinterpret_cast<HFONT>(::SendMessageW(form_->EditURL().Window(), WM_GETFONT, 0, 0));
+  }
+  RECT WindowRect() const {
+    RECT r;
+    ::GetWindowRect(form_->Handle(), &r);
+    return r;
+  }
+};
+
+SIZE TextSize(HFONT font, const std::wstring& text) {
+  win::WindowDc dc(nullptr);
+  win::SelectScope select(dc.get(), font);
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+  return size;
+}
+
+// The height of a combo box's list while it is open.
+int OpenListHeight(HWND combo) {
+  ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO info{sizeof info};
+  RECT list{};
+  if (::GetComboBoxInfo(combo, &info)) ::GetWindowRect(info.hwndList, &list);
+  ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  return list.bottom - list.top;
+}
+
+// The width of the window's own small icon, the task bar's; 0 without one.
+int SmallIconWidth(HWND window) {
+  const auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
+  ICONINFO info{};
+  if (!icon || !::GetIconInfo(icon, &info)) return 0;
+  BITMAP mask{};
+  ::GetObjectW(info.hbmMask, sizeof mask, &mask);
+  if (info.hbmColor) ::DeleteObject(info.hbmColor);
+  ::DeleteObject(info.hbmMask);
+  return mask.bmWidth;
+}
+
+RECT Scaled(const RECT& design, int h) {
+  return {Scaled(design.left, h), Scaled(design.top, h), Scaled(design.right, h), Scaled(design.bottom, h)};
+}
+
+// Every label at its scaled place, as wide and high as its text in the window's font, clear of its neighbours.
+void ExpectLabels(const win::TForm1& form, HFONT font, int h) {
+  namespace layout = win::layout;
+  struct Label {
+    int number;
+    const wchar_t* text;
+    POINT at;     // at 96 pixels per inch
+    int rightOf;  // the design edge it must stay left of, in its parent
+  };
+  const Label labels[] = {{1, layout::kLabel1Text, {8, 4}, 176},   {2, layout::kLabel2Text, {8, 8}, 248},
+                          {3, layout::kLabel3Text, {400, 8}, 486}, {4, layout::kLabel4Text, {8, 48}, 120},
+                          {5, layout::kLabel5Text, {120, 48}, 240}, {6, layout::kLabel6Text, {240, 48}, 344},
+                          {7, layout::kLabel7Text, {248, 8}, 400}};
+  for (const Label& label : labels) {
+    const RECT bounds = form.LabelBounds(label.number);
+    const SIZE text = TextSize(font, label.text);
+    const std::string name = "Label" + std::to_string(label.number);
+    EXPECT_EQ(bounds.left, Scaled(label.at.x, h)) << name;
+    EXPECT_EQ(bounds.top, Scaled(label.at.y, h)) << name;
+    EXPECT_EQ(bounds.right - bounds.left, text.cx) << name << ": fits its text";
+    EXPECT_EQ(bounds.bottom - bounds.top, h) << name << ": as high as the text";
+    EXPECT_LT(bounds.right, Scaled(label.rightOf, h)) << name << ": runs into its neighbour";
+  }
+}
+
+TEST_F(DensityChangeTest, TheWindowLaysItselfOutAgainAndKeepsTextsFocusAndSelection) {
+  ShowForm();
+  const RECT designWindow = WindowRect();
+  form_->EditURL().SetText(L"http://example.com/pics/");
+  form_->EditEnd().SetText(L"95");
+  form_->EditZero().SetText(L"000");
+  const HWND url = form_->EditURL().Window();
+  ::SetFocus(url);
+  ::SendMessageW(url, EM_SETSEL, 7, 18);
+
+  for (const Density& d : kDensities) {
+    SCOPED_TRACE(std::to_string(d.dpi) + " pixels per inch");
+    const int h = d.textHeight;
+    // On a screen of its own at the left, where even the widest window is whole.
+    const RECT suggested{10, 30, 10 + Scaled(488, h), 30 + Scaled(136, h)};
+    MoveToDensity(d.dpi, suggested);
+    EXPECT_EQ(Text(WindowRect()), Text(suggested)) << "the suggested rectangle";
+
+    const HFONT font = FormFont();
+    LOGFONTW logFont{};
+    ::GetObjectW(font, sizeof logFont, &logFont);
+    EXPECT_EQ(logFont.lfHeight, d.fontHeight);
+    EXPECT_EQ(TextSize(font, L"0").cy, h) << "the text height the layout is scaled by";
+
+    EXPECT_EQ(Text(form_->Bevel1Bounds()), Text(Scaled({0, 0, 488, 22}, h)));
+    EXPECT_EQ(Text(form_->SpeedButton1Bounds()), Text(Scaled({344, 49, 481, 84}, h)));
+    EXPECT_EQ(Text(form_->Gauge1Bounds()), Text(Scaled({8, 89, 481, 106}, h)));
+    EXPECT_EQ(Text(InParent(url)), Text(Scaled({8, 24, 393, 43}, h)));
+    ExpectLabels(*form_, font, h);
+
+    const HWND combo = form_->EditExt().Window();
+    RECT closed;
+    ::GetWindowRect(combo, &closed);
+    EXPECT_EQ(closed.bottom - closed.top, Scaled(45, h) - Scaled(24, h)) << "the closed box";
+    EXPECT_EQ(::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), Scaled(13, h)) << "an item of the list";
+    EXPECT_EQ(OpenListHeight(combo), 4 * Scaled(13, h) + 2) << "the open list shows its four items whole";
+
+    const int glyph = LoadPicture(d.closeGlyph).width;
+    EXPECT_EQ(Text(form_->Image1Bounds()), Text({Scaled(32, h), Scaled(1, h), Scaled(32, h) + glyph, Scaled(1, h) + glyph}));
+    EXPECT_EQ(Text(form_->Image3Bounds()), Text({Scaled(8, h), Scaled(1, h), Scaled(8, h) + glyph, Scaled(1, h) + glyph}));
+    ::RedrawWindow(form_->Panel2(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const Picture panel = Capture(form_->Panel2());
+    ExpectGlyph(panel, "close", d.closeGlyph, {Scaled(32, h), Scaled(1, h)});
+    ExpectGlyph(panel, "minimize", d.minimizeGlyph, {Scaled(8, h), Scaled(1, h)});
+
+    EXPECT_EQ(SmallIconWidth(form_->Handle()), d.smallIcon) << "the task bar's icon";
+
+    EXPECT_EQ(form_->EditURL().Text(), L"http://example.com/pics/");
+    EXPECT_EQ(form_->EditEnd().Text(), L"95");
+    EXPECT_EQ(form_->EditZero().Text(), L"000");
+    EXPECT_EQ(::GetFocus(), url);
+    DWORD start = 0, end = 0;
+    ::SendMessageW(url, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 7u);
+    EXPECT_EQ(end, 18u);
+  }
+
+  // Back on a screen of 96: the design itself again.
+  MoveToDensity(96, designWindow);
+  EXPECT_EQ(Text(WindowRect()), Text(designWindow));
+  EXPECT_EQ(Text(InParent(url)), Text({8, 24, 393, 43}));
+  EXPECT_EQ(Text(form_->SpeedButton1Bounds()), Text({344, 49, 481, 84}));
+  ExpectLabels(*form_, FormFont(), 13);
+}
+
+TEST_F(DensityChangeTest, TheTickerStaysLeftOfPanel2AtEveryDensity) {
+  CreateForm();  // never pumped: only the direct calls tick
+  const int n = static_cast<int>(kTickerText.size());
+  for (const Density& d : kDensities) {
+    SCOPED_TRACE(std::to_string(d.dpi) + " pixels per inch");
+    const int h = d.textHeight;
+    const RECT window = WindowRect();
+    MoveToDensity(d.dpi, {window.left, window.top, window.left + Scaled(488, h), window.top + Scaled(136, h)});
+    RECT panel2;
+    ::GetWindowRect(form_->Panel2(), &panel2);
+    ::MapWindowPoints(nullptr, form_->Handle(), reinterpret_cast<POINT*>(&panel2), 2);
+    for (int tick = 1; tick <= n; ++tick) {
+      form_->Timer1Timer();
+      const RECT subj = form_->LabelBounds(0);  // Subj
+      EXPECT_EQ(subj.left, Scaled(176, h)) << "tick " << tick;
+      EXPECT_EQ(subj.bottom - subj.top, h) << "tick " << tick;
+      EXPECT_LT(subj.right, panel2.left) << "tick " << tick << ": the ticker runs into Panel2";
+    }
+  }
+}
+
+TEST_F(DensityChangeTest, TheWindowAsksForItsScaledSizeAndKeepsItWhateverTheSuggestion) {
+  ShowForm();
+  SIZE size{732, 204};  // what the system would make of 488 x 136 at 150 %
+  EXPECT_TRUE(::SendMessageW(form_->Handle(), WM_GETDPISCALEDSIZE, 144, reinterpret_cast<LPARAM>(&size)));
+  EXPECT_EQ(size.cx, 788);
+  EXPECT_EQ(size.cy, 220);
+  // A system that does not ask suggests the linear size: the window takes the place, not the size.
+  MoveToDensity(144, {300, 200, 300 + 732, 200 + 204});
+  EXPECT_EQ(Text(WindowRect()), Text({300, 200, 300 + 788, 200 + 220}));
 }
 
 }  // namespace
