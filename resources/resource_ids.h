@@ -3,10 +3,17 @@
 #ifndef MARBELO_RESOURCES_RESOURCE_IDS_H
 #define MARBELO_RESOURCES_RESOURCE_IDS_H
 
-/* 15 x 15, 24-bit glyph bitmaps; exactly white (#FFFFFF) is their
-   transparent colour. */
-#define IDB_GLYPH_CLOSE    201
-#define IDB_GLYPH_MINIMIZE 202
+/* The title-strip glyphs, 24-bit bitmaps whose exactly white (#FFFFFF)
+   pixels are transparent: 15 x 15 at 96 pixels per inch, and drawn again at
+   19, 23 and 30 pixels for 125, 150 and 200 per cent. */
+#define IDB_GLYPH_CLOSE       201
+#define IDB_GLYPH_MINIMIZE    202
+#define IDB_GLYPH_CLOSE_19    211
+#define IDB_GLYPH_MINIMIZE_19 212
+#define IDB_GLYPH_CLOSE_23    221
+#define IDB_GLYPH_MINIMIZE_23 222
+#define IDB_GLYPH_CLOSE_30    231
+#define IDB_GLYPH_MINIMIZE_30 232
 
 /* The main icon group is named, not numbered: MAINICON. The name is not a
    macro here, since a macro MAINICON would rewrite the script's own

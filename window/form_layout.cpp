@@ -20,6 +20,11 @@ void Place(int storedStart, int storedLength, int grown, bool startAnchored, boo
 
 }  // namespace
 
+Box Scaled(const Box& stored, const LayoutScale& scale) noexcept {
+  const ScaledRect r = scale.Box(stored.left, stored.top, stored.width, stored.height);
+  return {r.left, r.top, r.Width(), r.Height()};
+}
+
 RECT Anchored(const Box& stored, SIZE storedParent, SIZE parent, unsigned anchors) {
   RECT place{};
   Place(stored.left, stored.width, parent.cx - storedParent.cx, (anchors & kAnchorLeft) != 0,
@@ -29,13 +34,15 @@ RECT Anchored(const Box& stored, SIZE storedParent, SIZE parent, unsigned anchor
   return place;
 }
 
-FormPlaces PlaceForm(SIZE client) {
+FormPlaces PlaceForm(SIZE client, const LayoutScale& scale) {
+  const Box bevel1 = Scaled(kBevel1, scale), storedPanel1 = Scaled(kPanel1, scale);
+  const SIZE storedForm{scale.Edge(kFormWidth), scale.Edge(kFormHeight)};
   FormPlaces places{};
-  places.bevel1 = {0, 0, client.cx, kBevel1.height};
+  places.bevel1 = {0, 0, client.cx, bevel1.height};
   places.panel1 = {0, places.bevel1.bottom, client.cx, std::max(places.bevel1.bottom, static_cast<LONG>(client.cy))};
-  places.panel2 = Anchored(kPanel2, {kFormWidth, kFormHeight}, client, kAnchorTop | kAnchorRight);
+  places.panel2 = Anchored(Scaled(kPanel2, scale), storedForm, client, kAnchorTop | kAnchorRight);
   const SIZE panel1{places.panel1.right - places.panel1.left, places.panel1.bottom - places.panel1.top};
-  places.gauge1 = Anchored(kGauge1, {kPanel1.width, kPanel1.height}, panel1,
+  places.gauge1 = Anchored(Scaled(kGauge1, scale), {storedPanel1.width, storedPanel1.height}, panel1,
                            kAnchorLeft | kAnchorRight | kAnchorBottom);
   return places;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include "core/layout_scale.h"
 #include "layout.h"
 
 namespace marbelo::win::layout {
@@ -13,15 +14,19 @@ enum Anchor : unsigned { kAnchorLeft = 1, kAnchorTop = 2, kAnchorRight = 4, kAnc
 // of the parent, so a control anchored on both sides stretches with it.
 RECT Anchored(const Box& stored, SIZE storedParent, SIZE parent, unsigned anchors);
 
-// The places of the controls that follow the window's size; every other
-// control keeps its stored distance to the top-left corner of its parent.
+// A stored box at the scale: its edges scaled, never its sizes.
+Box Scaled(const Box& stored, const LayoutScale& scale) noexcept;
+
+// The places of the controls that follow the window's size, at the layout's
+// scale; every other control keeps its scaled distance to the top-left corner
+// of its parent.
 struct FormPlaces {
   RECT bevel1;  // on the window, along its top
   RECT panel1;  // on the window, the rest of it
   RECT panel2;  // on the window, at its top-right corner
   RECT gauge1;  // on Panel1, along its left, right and bottom edges
 };
-FormPlaces PlaceForm(SIZE client);
+FormPlaces PlaceForm(SIZE client, const LayoutScale& scale = LayoutScale());
 
 // The first show's place on a screen of this size: half of what the screen
 // leaves over on each side, rounded towards zero and never below 0.

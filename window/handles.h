@@ -38,12 +38,14 @@ inline void CloseKernelHandle(HANDLE handle) noexcept {
   if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
 }
 inline void DestroyWindowHandle(HWND window) noexcept { ::DestroyWindow(window); }
+inline void DestroyIconHandle(HICON icon) noexcept { ::DestroyIcon(icon); }
 
 using UniqueFont = UniqueHandle<HFONT, DeleteGdiObject>;
 using UniqueBrush = UniqueHandle<HBRUSH, DeleteGdiObject>;
 using UniqueBitmap = UniqueHandle<HBITMAP, DeleteGdiObject>;
 using UniqueMemoryDc = UniqueHandle<HDC, DeleteMemoryDc>;
 using UniqueWindow = UniqueHandle<HWND, DestroyWindowHandle>;
+using UniqueIcon = UniqueHandle<HICON, DestroyIconHandle>;
 
 // A file handle: INVALID_HANDLE_VALUE, not null, is its empty value.
 class UniqueFile {

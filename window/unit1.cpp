@@ -5,9 +5,9 @@
 
 #include "application.h"
 #include "core/errors.h"
+#include "dpi.h"
 #include "form_layout.h"
 #include "layout.h"
-#include "resources/resource_ids.h"
 #include "text_convert.h"
 #include "win_error.h"
 
@@ -46,13 +46,8 @@ void PaintBuffered(HWND window, Paint paint) {
 
 }  // namespace
 
-RECT TForm1::Glyph::Bounds() const {
-  return {at.x, at.y, at.x + layout::kGlyphSize, at.y + layout::kGlyphSize};
-}
-
 TForm1::TForm1(TApplication& application) : application_(application) {
   ApplyLayout();
-  FitLabels();
   try {
     FormCreate();
   } catch (const std::exception& failure) {
@@ -73,7 +68,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::ApplyLayout() {
-  CreateFonts();
+  fieldBrush_.reset(::CreateSolidBrush(layout::kFieldFace));
+  // Windows that scale themselves, never stretched by the system, whatever the process declared.
+  const PerMonitorAwareness awareness;
   const RECT formBounds{layout::kStoredPlace.x, layout::kStoredPlace.y, layout::kStoredPlace.x + layout::kFormWidth,
                         layout::kStoredPlace.y + layout::kFormHeight};
   // No frame, no caption, no system buttons; the system menu only serves the task-bar entry.
@@ -81,16 +78,17 @@ void TForm1::ApplyLayout() {
                                   WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                                   application_.Title().c_str(), formBounds, nullptr, *this));
   TakeWindowMenu();
-  ::SendMessageW(form_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(formFont_.get()), FALSE);
+  // The controls are made for the density of the window's screen; ApplyDensity places them.
+  density_ = FormDensity(DpiApi::System().ForWindow(form_.get()));
+  icons_.Apply(form_.get(), density_.Dpi());
 
-  bevel1_ = layout::kBevel1.Rect();
-  label1_ = {layout::kLabel1At, 13, 3, layout::kLabel1Text, layout::kMoneyGreen, layout::kNavy, formFont_.get()};
-  subj_ = {layout::kSubjAt, 13, 3, L"", layout::kMoneyGreen, layout::kGreen, formFont_.get()};
+  label1_ = {{}, 13, 3, layout::kLabel1Text, layout::kMoneyGreen, layout::kNavy};
+  subj_ = {{}, 13, 3, L"", layout::kMoneyGreen, layout::kGreen};
 
   panel1_.reset(CreateSurfaceWindow(kPanelClass, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"",
                                     layout::kPanel1.Rect(), form_.get(), panel1Route_));
-  speedButton1_ = {layout::kSpeedButton1.Rect(), layout::kSpeedButton1Text, boldFont_.get()};
-  gauge1Look_ = {layout::kGauge1.Rect(), layout::kGaugeBack, layout::kGaugeFore, layout::kWhite, formFont_.get()};
+  speedButton1_ = {{}, layout::kSpeedButton1Text};
+  gauge1Look_ = {{}, layout::kGaugeBack, layout::kGaugeFore, layout::kWhite};
   gauge1_ = GaugeModel([this] {
     PaintGaugeNow();
     if (accessibility_) accessibility_->GaugeRedrawn(gauge1_.Percent());
@@ -100,49 +98,17 @@ void TForm1::ApplyLayout() {
 
   panel2_.reset(CreateSurfaceWindow(kPanelClass, 0, WS_CHILD | WS_VISIBLE, L"", layout::kPanel2.Rect(), form_.get(),
                                     panel2Route_));
-  LoadGlyphs();
+  ApplyDensity();
+  ResizeToDensity();
   accessibility_ = std::make_unique<FormAccessibility>(*this);
   ArmTimer1();
 }
 
-namespace {
-
-UniqueFont CreateFormFont(const wchar_t* face, int weight) {
-  HFONT font = ::CreateFontW(layout::kFontHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
-  if (!font) ThrowLastError("CreateFont");
-  return UniqueFont(font);
-}
-
-bool SystemPicked(HFONT font, const wchar_t* face) {
-  WindowDc dc(nullptr);
-  SelectScope select(dc.get(), font);
-  wchar_t picked[LF_FACESIZE] = {};
-  ::GetTextFaceW(dc.get(), LF_FACESIZE, picked);
-  return ::lstrcmpiW(picked, face) == 0;
-}
-
-}  // namespace
-
-void TForm1::CreateFonts() {
-  // Where the design face has no Cyrillic letters, a face of the same pixel size that has them.
-  const wchar_t* face = layout::kFontFace;
-  formFont_ = CreateFormFont(face, FW_NORMAL);
-  if (!SystemPicked(formFont_.get(), face)) {
-    face = layout::kFallbackFontFace;
-    formFont_ = CreateFormFont(face, FW_NORMAL);
-  }
-  boldFont_ = CreateFormFont(face, FW_BOLD);
-  fieldBrush_.reset(::CreateSolidBrush(layout::kFieldFace));
-}
-
 void TForm1::CreateLabels() {
-  const POINT places[] = {layout::kLabel2At, layout::kLabel3At, layout::kLabel4At,
-                          layout::kLabel5At, layout::kLabel6At, layout::kLabel7At};
   const wchar_t* texts[] = {layout::kLabel2Text, layout::kLabel3Text, layout::kLabel4Text,
                             layout::kLabel5Text, layout::kLabel6Text, layout::kLabel7Text};
   for (std::size_t i = 0; i < panelLabels_.size(); ++i) {
-    panelLabels_[i] = {places[i], 13, 3, texts[i], layout::kLabelFace, layout::kBlack, formFont_.get()};
+    panelLabels_[i] = {{}, 13, 3, texts[i], layout::kLabelFace, layout::kBlack};
   }
   panelLabels_[5].enabled = false;
   ApplySystemColours();
@@ -159,7 +125,6 @@ void TForm1::CreateFields() {
   // In tab order: the stacking order of the panel's windows is the order Tab follows.
   auto edit = [this](EditField& field, const layout::Box& box, const wchar_t* text) {
     HWND window = CreateChild(L"EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, L"", box, panel1_.get());
-    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_.get()), FALSE);
     ::SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // no length limit
     field.Attach(window);
     field.SetText(text);
@@ -178,52 +143,14 @@ void TForm1::CreateFields() {
   edit(editZero_, layout::kEditZero, layout::kEditZeroText);
   editZero_.BindChange([this] { EditEndChange(); });
 
-  const layout::Box& ext = layout::kEditExt;
-  const int dropDown = layout::kEditExtItemHeight * layout::kEditExtDropDownCount + 2;
   HWND combo = CreateChild(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, L"",
-                           {ext.left, ext.top, ext.width, ext.height + dropDown}, panel1_.get());
-  ::SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_.get()), FALSE);
+                           layout::kEditExt, panel1_.get());
   for (const wchar_t* item : layout::kEditExtItems) {
     ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-  }
-  ::SendMessageW(combo, CB_SETITEMHEIGHT, 0, layout::kEditExtItemHeight);
-  // The closed box is its selection field plus the frame: size the field until the whole is 21 pixels.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    RECT closed;
-    ::GetWindowRect(combo, &closed);
-    const int excess = (closed.bottom - closed.top) - ext.height;
-    if (excess == 0) break;
-    const auto field = static_cast<int>(::SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - excess);
   }
   editExt_.Attach(combo);
   editExtCompletion_.Attach(combo);
   editExtFrame_.Attach(combo, layout::kFieldFace);
-}
-
-void TForm1::LoadGlyphs() {
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  auto load = [&](Glyph& glyph, POINT at, int id) {
-    glyph.at = at;
-    glyph.bitmap.reset(static_cast<HBITMAP>(
-        ::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    if (!glyph.bitmap) ThrowLastError("LoadImage(glyph)");
-    // The transparent colour is the picture's bottom-left pixel.
-    BITMAP info{};
-    ::GetObjectW(glyph.bitmap.get(), sizeof info, &info);
-    UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
-    SelectScope select(dc.get(), glyph.bitmap.get());
-    glyph.transparent = ::GetPixel(dc.get(), 0, info.bmHeight - 1);
-  };
-  load(image1_, layout::kImage1At, IDB_GLYPH_CLOSE);
-  load(image3_, layout::kImage3At, IDB_GLYPH_MINIMIZE);
-}
-
-void TForm1::FitLabels() {
-  WindowDc dc(form_.get());
-  label1_.FitToText(dc.get());
-  subj_.FitToText(dc.get());
-  for (PaintedLabel& label : panelLabels_) label.FitToText(dc.get());
 }
 
 void TForm1::ArmTimer1() {
@@ -281,9 +208,11 @@ void TForm1::Show(int showCommand) {
 }
 
 void TForm1::CenterOnDesktop() {
+  RECT window;
+  ::GetWindowRect(form_.get(), &window);
   const POINT place = layout::CentredOnScreen(
       {::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)},
-      {layout::kFormWidth, layout::kFormHeight});
+      {window.right - window.left, window.bottom - window.top});
   ::SetWindowPos(form_.get(), nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -319,6 +248,11 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_SYSCOLORCHANGE:
       OnSysColorChange();
       return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_GETDPISCALEDSIZE:
+      return OnGetDpiScaledSize(static_cast<UINT>(wParam), *reinterpret_cast<SIZE*>(lParam));
     case WM_CLOSE:
       CloseSequence();
       return 0;
@@ -394,7 +328,7 @@ void TForm1::PlaceControls() {
   if (!panel1_ || !panel2_) return;  // the window's first size report comes before its controls
   RECT client;
   ::GetClientRect(form_.get(), &client);
-  const layout::FormPlaces places = layout::PlaceForm({client.right, client.bottom});
+  const layout::FormPlaces places = layout::PlaceForm({client.right, client.bottom}, density_.Scale());
   bevel1_ = places.bevel1;
   gauge1Look_.bounds = places.gauge1;
   for (const auto& [panel, place] : {std::pair{panel1_.get(), places.panel1}, std::pair{panel2_.get(), places.panel2}}) {

@@ -13,12 +13,14 @@
 #include "edit_field.h"
 #include "form_accessibility.h"
 #include "flat_combo_frame.h"
+#include "form_density.h"
 #include "handles.h"
 #include "painted_controls.h"
 #include "save_dialog.h"
 #include "spinner.h"
 #include "surface_window.h"
 #include "win_page_file_store.h"
+#include "window_icons.h"
 
 namespace marbelo::win {
 
@@ -105,14 +107,14 @@ class TForm1 : public MessageTarget {
 
   struct Glyph {
     POINT at{};
+    int size = 0;
     UniqueBitmap bitmap;
     COLORREF transparent = RGB(255, 255, 255);
-    RECT Bounds() const;
+    RECT Bounds() const { return {at.x, at.y, at.x + size, at.y + size}; }
   };
 
   void ApplyLayout();
   void ApplySystemColours();
-  void CreateFonts();
   void CreateFields();
   void CreateLabels();
   void LoadGlyphs();
@@ -143,6 +145,14 @@ class TForm1 : public MessageTarget {
   void PlaceControls();
   void OnSysColorChange();
 
+  // The window at its screen density: form_scaling.cpp.
+  void ApplyDensity();
+  void SizeEditExt();
+  RECT WindowRectAt(const FormDensity& density) const;
+  void ResizeToDensity();
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+  BOOL OnGetDpiScaledSize(UINT dpi, SIZE& size) const;
+
   // The window menu: window_menu.cpp.
   void TakeWindowMenu();
   bool OnSysCommand(WPARAM command);
@@ -159,8 +169,8 @@ class TForm1 : public MessageTarget {
   void PrefillFromClipboard();
 
   TApplication& application_;
-  UniqueFont formFont_;
-  UniqueFont boldFont_;
+  FormDensity density_{kDesignDpi};
+  WindowIcons icons_;
   UniqueBrush fieldBrush_;
   PanelRoute panel1Route_{*this, &TForm1::Panel1Message};
   PanelRoute panel2Route_{*this, &TForm1::Panel2Message};

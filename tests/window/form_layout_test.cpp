@@ -37,6 +37,21 @@ TEST(FormLayout, ALargerWindowKeepsEachAnchoredEdgeAtItsDistance) {
   ExpectRect(places.gauge1, {8, 953, 1273, 970}, "Gauge1");
 }
 
+TEST(FormLayout, AtAnotherDensityTheAnchoredEdgesKeepTheirScaledDistances) {
+  // At 150 % with a text height of 21: the stored window is 788 x 220, the
+  // strip 36 high, Panel2 at 698..785 x 3..32, Gauge1 at 13..777 x 144..171
+  // in a Panel1 of 788 x 184. Maximized to 1280 x 1000, Panel1 is 1280 x 964.
+  const layout::FormPlaces places = layout::PlaceForm({1280, 1000}, LayoutScale::At(144, 21));
+  ExpectRect(places.bevel1, {0, 0, 1280, 36}, "Bevel1");
+  ExpectRect(places.panel1, {0, 36, 1280, 1000}, "Panel1");
+  ExpectRect(places.panel2, {1190, 3, 1277, 32}, "Panel2");
+  ExpectRect(places.gauge1, {13, 924, 1269, 951}, "Gauge1");
+  // At its own size, the scaled table itself.
+  const layout::FormPlaces stored = layout::PlaceForm({788, 220}, LayoutScale::At(144, 21));
+  ExpectRect(stored.panel2, {698, 3, 785, 32}, "Panel2 at the stored size");
+  ExpectRect(stored.gauge1, {13, 144, 777, 171}, "Gauge1 at the stored size");
+}
+
 TEST(FormLayout, TheFirstShowCentresOnTheScreenAndNeverGoesPastItsTopLeftCorner) {
   struct Case {
     SIZE screen;

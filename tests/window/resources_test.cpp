@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "resources/resource_ids.h"
 
 namespace marbelo::test {
 namespace {
@@ -64,6 +73,26 @@ TEST_F(ProgramResources, VersionRecordIsRussianCodePage1251WithItsFields) {
   }
 }
 
+// Marbelo.exe loaded for its resources only.
+class ProgramModule {
+ public:
+  ProgramModule() : module_(::LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
+  ~ProgramModule() {
+    if (module_) ::FreeLibrary(module_);
+  }
+  ProgramModule(const ProgramModule&) = delete;
+  ProgramModule& operator=(const ProgramModule&) = delete;
+  // A resource's bytes, or an empty view.
+  std::string_view Resource(const wchar_t* type, const wchar_t* name, WORD language) const {
+    const HRSRC found = module_ ? ::FindResourceExW(module_, type, name, language) : nullptr;
+    if (!found) return {};
+    return {static_cast<const char*>(::LockResource(::LoadResource(module_, found))), ::SizeofResource(module_, found)};
+  }
+
+ private:
+  HMODULE module_;
+};
+
 #pragma pack(push, 2)
 struct IconGroupEntry {
   BYTE width, height, colors, reserved;
@@ -78,16 +107,113 @@ struct IconGroup {
 #pragma pack(pop)
 
 TEST(ProgramIcon, MainIconHoldsFourSizesAtSixteenAndTwoHundredFiftySixColours) {
-  const HMODULE program = ::LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(program, nullptr);
-  const HRSRC found = ::FindResourceExW(program, RT_GROUP_ICON, L"MAINICON", MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
-  ASSERT_NE(found, nullptr) << "MAINICON in language 1049";
-  const auto* group = static_cast<const IconGroup*>(::LockResource(::LoadResource(program, found)));
-  ASSERT_NE(group, nullptr);
+  const ProgramModule program;
+  const std::string_view resource = program.Resource(RT_GROUP_ICON, L"MAINICON", MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
+  ASSERT_GE(resource.size(), sizeof(IconGroup)) << "MAINICON in language 1049";
+  const auto* group = reinterpret_cast<const IconGroup*>(resource.data());
   std::set<std::pair<int, int>> images;
   for (WORD i = 0; i < group->count; ++i) images.insert({group->entries[i].width, group->entries[i].bitCount});
   EXPECT_EQ(images, (std::set<std::pair<int, int>>{{16, 4}, {16, 8}, {24, 4}, {24, 8}, {32, 4}, {32, 8}, {48, 4}, {48, 8}}));
-  ::FreeLibrary(program);
+}
+
+std::wstring ManifestSetting(HANDLE context, const wchar_t* schema, const wchar_t* name) {
+  wchar_t value[128] = {};
+  SIZE_T written = 0;
+  if (!::QueryActCtxSettingsW(0, context, schema, name, value, 128, &written)) return L"(missing)";
+  return value;
+}
+
+TEST(ProgramManifest, DeclaresPerMonitorAwarenessWithFallbacksAndNoVisualStyles) {
+  const ProgramModule program;
+  const std::string_view manifest =
+      program.Resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+  ASSERT_FALSE(manifest.empty()) << "no manifest where the loader looks for it";
+  EXPECT_EQ(manifest.find("Common-Controls"), std::string_view::npos) << "the classic controls stay";
+
+  // What the system's loader makes of it.
+  const std::wstring path = ProgramPath();
+  ACTCTXW request{sizeof request};
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = path.c_str();
+  request.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+  const HANDLE context = ::CreateActCtxW(&request);
+  ASSERT_NE(context, INVALID_HANDLE_VALUE) << "the manifest does not load: error " << ::GetLastError();
+  EXPECT_EQ(ManifestSetting(context, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+            L"PerMonitorV2, PerMonitor");
+  EXPECT_EQ(ManifestSetting(context, L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+            L"true/pm");
+  ::ReleaseActCtx(context);
+}
+
+TEST(ProgramGlyphs, EachSizeIsATwentyFourBitPictureOfItsOwn) {
+  const ProgramModule program;
+  struct Glyph {
+    int id, size;
+  };
+  const Glyph glyphs[] = {{IDB_GLYPH_CLOSE, 15},    {IDB_GLYPH_MINIMIZE, 15},    {IDB_GLYPH_CLOSE_19, 19},
+                          {IDB_GLYPH_MINIMIZE_19, 19}, {IDB_GLYPH_CLOSE_23, 23}, {IDB_GLYPH_MINIMIZE_23, 23},
+                          {IDB_GLYPH_CLOSE_30, 30}, {IDB_GLYPH_MINIMIZE_30, 30}};
+  for (const Glyph& glyph : glyphs) {
+    const std::string_view bitmap =
+        program.Resource(RT_BITMAP, MAKEINTRESOURCEW(glyph.id), MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
+    ASSERT_GE(bitmap.size(), sizeof(BITMAPINFOHEADER)) << "glyph " << glyph.id << " in language 1049";
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bitmap.data(), sizeof header);
+    EXPECT_EQ(header.biWidth, glyph.size) << glyph.id;
+    EXPECT_EQ(header.biHeight, glyph.size) << glyph.id << ": bottom-up, as drawn";
+    EXPECT_EQ(header.biBitCount, 24) << glyph.id;
+  }
+}
+
+// The functions Marbelo.exe imports, as "dll!name", read from its import table.
+std::set<std::string> ImportedFunctions(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  const std::vector<char> file{std::istreambuf_iterator<char>(in), {}};
+  auto at = [&](std::size_t offset, auto& value) {
+    if (offset + sizeof value > file.size()) throw std::runtime_error("truncated program file");
+    std::memcpy(&value, file.data() + offset, sizeof value);
+  };
+  IMAGE_DOS_HEADER dos;
+  at(0, dos);
+  IMAGE_NT_HEADERS64 nt;
+  at(static_cast<std::size_t>(dos.e_lfanew), nt);
+  const std::size_t sections = static_cast<std::size_t>(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                               nt.FileHeader.SizeOfOptionalHeader;
+  auto fileOffset = [&](DWORD rva) -> std::size_t {
+    for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
+      IMAGE_SECTION_HEADER section;
+      at(sections + i * sizeof section, section);
+      if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData) {
+        return rva - section.VirtualAddress + section.PointerToRawData;
+      }
+    }
+    throw std::runtime_error("address outside the sections");
+  };
+  auto text = [&](DWORD rva) { return std::string(file.data() + fileOffset(rva)); };
+  std::set<std::string> imported;
+  const DWORD table = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+  for (std::size_t d = fileOffset(table);; d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+    IMAGE_IMPORT_DESCRIPTOR library;
+    at(d, library);
+    if (library.Name == 0) break;
+    const std::string dll = text(library.Name);
+    const DWORD thunks = library.OriginalFirstThunk ? library.OriginalFirstThunk : library.FirstThunk;
+    for (std::size_t t = fileOffset(thunks);; t += sizeof(ULONGLONG)) {
+      ULONGLONG thunk;
+      at(t, thunk);
+      if (thunk == 0) break;
+      if (!(thunk & IMAGE_ORDINAL_FLAG64)) imported.insert(dll + "!" + text(static_cast<DWORD>(thunk) + 2));
+    }
+  }
+  return imported;
+}
+
+TEST(ProgramImports, NoDensityFunctionThatWindows7Lacks) {
+  const std::set<std::string> imported = ImportedFunctions(ProgramPath());
+  ASSERT_TRUE(imported.count("USER32.dll!CreateWindowExW")) << "the import table was not read";
+  for (const std::string& function : imported) {
+    EXPECT_EQ(function.find("Dpi"), std::string::npos) << function << " is imported: the program would not start";
+  }
 }
 
 }  // namespace

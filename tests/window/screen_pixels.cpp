@@ -9,8 +9,8 @@
 namespace marbelo::test {
 namespace {
 
-// Copies `width` × `height` pixels from the top-left corner of a window's DC.
-Picture CopyFrom(HDC source, int width, int height) {
+// Copies `width` × `height` pixels from a DC, from `origin` on.
+Picture CopyFrom(HDC source, int width, int height, POINT origin = {0, 0}) {
   Picture picture{width, height, {}};
   win::UniqueMemoryDc memory(::CreateCompatibleDC(source));
   win::UniqueBitmap copy(::CreateCompatibleBitmap(source, width, height));
@@ -20,7 +20,7 @@ Picture CopyFrom(HDC source, int width, int height) {
   }
   {
     win::SelectScope select(memory.get(), copy.get());
-    ::BitBlt(memory.get(), 0, 0, width, height, source, 0, 0, SRCCOPY);
+    ::BitBlt(memory.get(), 0, 0, width, height, source, origin.x, origin.y, SRCCOPY);
   }
   picture.pixels = PixelsOf(memory.get(), copy.get(), width, height);
   return picture;
@@ -44,8 +44,17 @@ std::vector<COLORREF> PixelsOf(HDC dc, HBITMAP bitmap, int width, int height) {
 Picture Capture(HWND window) {
   RECT client;
   ::GetClientRect(window, &client);
-  win::WindowDc dc(window);
-  return CopyFrom(dc.get(), client.right, client.bottom);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner == ::GetCurrentProcessId()) {
+    win::WindowDc dc(window);
+    return CopyFrom(dc.get(), client.right, client.bottom);
+  }
+  // Another process's window shows only on the screen: read it from there.
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  win::WindowDc screen(nullptr);
+  return CopyFrom(screen.get(), client.right, client.bottom, origin);
 }
 
 Picture CaptureWholeWindow(HWND window) {

@@ -16,7 +16,8 @@ struct Picture {
 std::vector<COLORREF> PixelsOf(HDC dc, HBITMAP bitmap, int width, int height);
 
 // What a window shows right now of its client area, or of the whole window
-// with its frame, read back from its own DC.
+// with its frame, read back from its own DC (another process's window from
+// the screen).
 Picture Capture(HWND window);
 Picture CaptureWholeWindow(HWND window);
 

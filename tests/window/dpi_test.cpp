@@ -1,0 +1,140 @@
+// The density calls of newer Windows, the older systems' answers where they
+// are missing, and the window icons that follow the density.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "resources/resource_ids.h"
+#include "window/dpi.h"
+#include "window/form_density.h"
+#include "window/handles.h"
+#include "window/window_icons.h"
+
+namespace marbelo::test {
+namespace {
+
+using win::DpiApi;
+
+struct DensityCase {
+  UINT dpi;
+  int smallIcon, bigIcon;  // the system's icon sizes at that density
+};
+constexpr DensityCase kDensities[] = {{96, 16, 32}, {120, 20, 40}, {144, 24, 48}, {192, 32, 64}};
+
+win::UniqueWindow PlainWindow(DWORD style) {
+  return win::UniqueWindow(::CreateWindowExW(0, L"STATIC", L"", style, 10, 10, 200, 100, nullptr, nullptr,
+                                             ::GetModuleHandleW(nullptr), nullptr));
+}
+
+TEST(DpiApi, AnswersForEachDensityAndWithoutTheNewerCallsToo) {
+  const win::UniqueWindow window = PlainWindow(WS_POPUP);
+  ASSERT_TRUE(window);
+  const DpiApi& newer = DpiApi::System();
+  const DpiApi older(::GetModuleHandleW(L"kernel32.dll"));  // a module without any of the calls
+  for (const DpiApi* api : {&newer, &older}) {
+    const char* which = api == &newer ? "newer" : "older";
+    EXPECT_EQ(api->ForWindow(window.get()), 96u) << which << ": the test prefix's density";
+    for (const DensityCase& c : kDensities) {
+      EXPECT_EQ(api->SystemMetric(SM_CXSMICON, c.dpi), c.smallIcon) << which << " at " << c.dpi;
+      EXPECT_EQ(api->SystemMetric(SM_CYICON, c.dpi), c.bigIcon) << which << " at " << c.dpi;
+    }
+    const RECT client{0, 0, 488, 136};
+    const RECT frameless = api->WindowRectForClient(client, WS_POPUP, 0, 144);
+    EXPECT_TRUE(::EqualRect(&frameless, &client)) << which << ": no frame, the window is its client area";
+    RECT framed = client;
+    ::AdjustWindowRectEx(&framed, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const RECT at96 = api->WindowRectForClient(client, WS_OVERLAPPEDWINDOW, 0, 96);
+    EXPECT_TRUE(::EqualRect(&at96, &framed)) << which;
+  }
+  const RECT client{0, 0, 488, 136};
+  const RECT at96 = newer.WindowRectForClient(client, WS_OVERLAPPEDWINDOW, 0, 96);
+  const RECT at192 = newer.WindowRectForClient(client, WS_OVERLAPPEDWINDOW, 0, 192);
+  EXPECT_LT(at192.top, at96.top) << "a caption twice as high at twice the density";
+}
+
+DPI_AWARENESS ThreadAwareness() { return ::GetAwarenessFromDpiAwarenessContext(::GetThreadDpiAwarenessContext()); }
+
+TEST(PerMonitorAwareness, HoldsForTheThreadsNewWindowsWhileItLives) {
+  const DPI_AWARENESS_CONTEXT before = ::GetThreadDpiAwarenessContext();
+  ::SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+  ASSERT_EQ(ThreadAwareness(), DPI_AWARENESS_SYSTEM_AWARE);
+  {
+    const win::PerMonitorAwareness scope;
+    // Version 2 where the system knows it (Wine 8 does not: version 1 there).
+    const bool v2 = ::IsValidDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    EXPECT_TRUE(::AreDpiAwarenessContextsEqual(::GetThreadDpiAwarenessContext(),
+                                               v2 ? DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+                                                  : DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE));
+    const win::UniqueWindow window = PlainWindow(WS_POPUP);
+    EXPECT_EQ(::GetAwarenessFromDpiAwarenessContext(::GetWindowDpiAwarenessContext(window.get())),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
+  }
+  EXPECT_EQ(ThreadAwareness(), DPI_AWARENESS_SYSTEM_AWARE) << "the thread's own awareness comes back";
+  ::SetThreadDpiAwarenessContext(before);
+}
+
+SIZE IconSize(HWND window, WPARAM which) {
+  const auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, which, 0));
+  ICONINFO info{};
+  if (!icon || !::GetIconInfo(icon, &info)) return {};
+  BITMAP bitmap{};
+  ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor) ::DeleteObject(info.hbmColor);
+  ::DeleteObject(info.hbmMask);
+  return {bitmap.bmWidth, bitmap.bmHeight};
+}
+
+TEST(WindowIcons, TakeTheSizesTheSystemWantsAtTheDensity) {
+  const win::UniqueWindow window = PlainWindow(WS_OVERLAPPEDWINDOW);
+  ASSERT_TRUE(window);
+  win::WindowIcons icons;
+  for (const DensityCase& c : kDensities) {
+    icons.Apply(window.get(), c.dpi);
+    const SIZE small = IconSize(window.get(), ICON_SMALL), big = IconSize(window.get(), ICON_BIG);
+    EXPECT_EQ(small.cx, c.smallIcon) << c.dpi;
+    EXPECT_EQ(small.cy, c.smallIcon) << c.dpi;
+    EXPECT_EQ(big.cx, c.bigIcon) << c.dpi;
+    EXPECT_EQ(big.cy, c.bigIcon) << c.dpi;
+  }
+}
+
+int TextHeightOf(HFONT font) {
+  win::WindowDc dc(nullptr);
+  win::SelectScope select(dc.get(), font);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc.get(), &metrics);
+  return metrics.tmHeight;
+}
+
+TEST(FormDensity, FontsTakeTheDensitysShareAndTheLayoutTheirTextHeightOverThirteen) {
+  struct Case {
+    UINT dpi;
+    int fontHeight;  // -11 pixels, 8 points at 96
+    int textHeight;  // what Wine's Tahoma measures at that height
+    int clientWidth;
+    int glyphSize, closeGlyph, minimizeGlyph;
+  };
+  const Case cases[] = {
+      {96, -11, 13, 488, 15, IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE},
+      {120, -14, 17, 638, 19, IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19},
+      {144, -17, 21, 788, 23, IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23},
+      {192, -22, 27, 1014, 30, IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30},
+  };
+  for (const Case& c : cases) {
+    const win::FormDensity density(c.dpi);
+    EXPECT_EQ(density.FontHeight(), c.fontHeight) << c.dpi;
+    EXPECT_EQ(TextHeightOf(density.Font()), c.textHeight) << c.dpi;
+    EXPECT_EQ(density.Scale().TextHeight(), c.textHeight) << c.dpi;
+    EXPECT_EQ(density.Edge(488), c.clientWidth) << c.dpi;
+    LOGFONTW bold{};
+    ::GetObjectW(density.BoldFont(), sizeof bold, &bold);
+    EXPECT_EQ(bold.lfHeight, c.fontHeight) << c.dpi;
+    EXPECT_EQ(bold.lfWeight, FW_BOLD) << c.dpi;
+    EXPECT_EQ(density.GlyphSize(), c.glyphSize) << c.dpi;
+    EXPECT_EQ(density.CloseGlyph(), c.closeGlyph) << c.dpi;
+    EXPECT_EQ(density.MinimizeGlyph(), c.minimizeGlyph) << c.dpi;
+  }
+}
+
+}  // namespace
+}  // namespace marbelo::test

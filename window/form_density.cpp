@@ -1,0 +1,73 @@
+#include "form_density.h"
+
+#include <iterator>
+
+#include "form_layout.h"
+#include "resources/resource_ids.h"
+#include "win_error.h"
+
+namespace marbelo::win {
+namespace {
+
+struct GlyphPictures {
+  int size, close, minimize;
+};
+constexpr GlyphPictures kGlyphPictures[] = {{15, IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE},
+                                            {19, IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19},
+                                            {23, IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23},
+                                            {30, IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30}};
+static_assert(std::size(kGlyphPictures) == std::size(kGlyphSizes), "a picture for every glyph size");
+
+const GlyphPictures& PicturesOf(int size) {
+  for (const GlyphPictures& pictures : kGlyphPictures) {
+    if (pictures.size == size) return pictures;
+  }
+  return kGlyphPictures[0];
+}
+
+UniqueFont CreateFormFont(const wchar_t* face, int height, int weight) {
+  HFONT font = ::CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+  if (!font) ThrowLastError("CreateFont");
+  return UniqueFont(font);
+}
+
+// The face the system gave the font, and the height of its text.
+struct Measured {
+  bool face;
+  int textHeight;
+};
+Measured Measure(HFONT font, const wchar_t* face) {
+  WindowDc dc(nullptr);
+  SelectScope select(dc.get(), font);
+  wchar_t picked[LF_FACESIZE] = {};
+  ::GetTextFaceW(dc.get(), LF_FACESIZE, picked);
+  TEXTMETRICW metrics{};
+  const int height = ::GetTextMetricsW(dc.get(), &metrics) ? metrics.tmHeight : 0;
+  return {::lstrcmpiW(picked, face) == 0, height};
+}
+
+}  // namespace
+
+FormDensity::FormDensity(UINT dpi)
+    : dpi_(dpi), fontHeight_(FontHeightForDpi(layout::kFontHeight, static_cast<int>(dpi))) {
+  // Where the design face has no Cyrillic letters, a face of the same pixel size that has them.
+  const wchar_t* face = layout::kFontFace;
+  font_ = CreateFormFont(face, fontHeight_, FW_NORMAL);
+  Measured measured = Measure(font_.get(), face);
+  if (!measured.face) {
+    face = layout::kFallbackFontFace;
+    font_ = CreateFormFont(face, fontHeight_, FW_NORMAL);
+    measured = Measure(font_.get(), face);
+  }
+  boldFont_ = CreateFormFont(face, fontHeight_, FW_BOLD);
+  scale_ = LayoutScale::At(static_cast<int>(dpi), measured.textHeight);
+  glyphSize_ = NearestGlyphSize(scale_.Edge(layout::kGlyphSize));
+}
+
+RECT FormDensity::Place(const layout::Box& design) const noexcept { return layout::Scaled(design, scale_).Rect(); }
+
+int FormDensity::CloseGlyph() const noexcept { return PicturesOf(glyphSize_).close; }
+int FormDensity::MinimizeGlyph() const noexcept { return PicturesOf(glyphSize_).minimize; }
+
+}  // namespace marbelo::win

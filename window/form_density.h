@@ -1,0 +1,42 @@
+#pragma once
+#include <windows.h>
+
+#include "core/layout_scale.h"
+#include "handles.h"
+#include "layout.h"
+
+namespace marbelo::win {
+
+// What the main window needs at one screen density: the form fonts at the
+// density's share of their design height, the layout's scale from the text
+// height those fonts really have, and the glyph pictures drawn for it.
+class FormDensity {
+ public:
+  explicit FormDensity(UINT dpi);
+
+  UINT Dpi() const noexcept { return dpi_; }
+  const LayoutScale& Scale() const noexcept { return scale_; }
+  HFONT Font() const noexcept { return font_.get(); }
+  HFONT BoldFont() const noexcept { return boldFont_.get(); }
+  int FontHeight() const noexcept { return fontHeight_; }
+
+  // A place of the design, relative to the same parent, at this density.
+  int Edge(int designCoordinate) const noexcept { return scale_.Edge(designCoordinate); }
+  POINT Place(POINT design) const noexcept { return {Edge(design.x), Edge(design.y)}; }
+  RECT Place(const layout::Box& design) const noexcept;
+
+  // The glyphs drawn nearest to the scaled design size: their size and resource ids.
+  int GlyphSize() const noexcept { return glyphSize_; }
+  int CloseGlyph() const noexcept;
+  int MinimizeGlyph() const noexcept;
+
+ private:
+  UINT dpi_;
+  int fontHeight_;
+  UniqueFont font_;
+  UniqueFont boldFont_;
+  LayoutScale scale_;
+  int glyphSize_;
+};
+
+}  // namespace marbelo::win
