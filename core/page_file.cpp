@@ -76,15 +76,6 @@ void WithPageFileMessages(const fs::path& path, Body body) {
   }
 }
 
-class PageFileSink final : public ByteSink {
- public:
-  explicit PageFileSink(PageFileStream& stream) : stream_(stream) {}
-  void Write(std::string_view bytes) override { stream_.Write(bytes); }
-
- private:
-  PageFileStream& stream_;
-};
-
 }  // namespace
 
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target, unsigned attempt) {
@@ -142,14 +133,13 @@ std::string PathToUtf8(const std::filesystem::path& path) {
   return std::string(utf8.begin(), utf8.end());
 }
 
+std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept {
+  const std::size_t last = systemDescription.find_last_not_of(" \t\r\n.");
+  return systemDescription.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 std::string CreateErrorMessage(const std::filesystem::path& path, std::string_view systemDescription) {
-  std::size_t end = systemDescription.size();
-  while (end > 0) {
-    const char c = systemDescription[end - 1];
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '.') break;
-    --end;
-  }
-  return "Cannot create file \"" + PathToUtf8(path) + "\". " + std::string(systemDescription.substr(0, end));
+  return "Cannot create file \"" + PathToUtf8(path) + "\". " + std::string(WithoutClosingStop(systemDescription));
 }
 
 void SavePageLines(const PageLines& lines, const std::filesystem::path& path, PageFileStore& store) {
@@ -160,8 +150,7 @@ void StreamPageFile(const std::filesystem::path& path, PageFileStore& store,
                     const std::function<void(ByteSink&)>& write) {
   WithPageFileMessages(path, [&] {
     const std::unique_ptr<PageFileStream> stream = store.Begin(path);
-    PageFileSink sink(*stream);
-    write(sink);
+    write(*stream);
     stream->Finish();
   });
 }

@@ -15,11 +15,9 @@ namespace marbelo {
 // One new content of a page file, written as it comes. Until Finish has
 // succeeded the file at the path is as it was; a stream dropped unfinished
 // (a failed write, an error of the page's own) leaves nothing behind.
-class PageFileStream {
+// Write throws FileWriteFailure.
+class PageFileStream : public ByteSink {
  public:
-  virtual ~PageFileStream() = default;
-  // Throws FileWriteFailure.
-  virtual void Write(std::string_view bytes) = 0;
   // Puts the whole content on the disk, then makes it the file at the path.
   // Throws FileWriteFailure, or FileCreateFailure when the file cannot be
   // replaced.
@@ -74,9 +72,12 @@ void SavePageLines(const PageLines& lines, const std::filesystem::path& path, Pa
 void StreamPageFile(const std::filesystem::path& path, PageFileStore& store,
                     const std::function<void(ByteSink&)>& write);
 
-// "Cannot create file "PATH". " and the description without its trailing
-// blanks, line breaks and full stops.
+// "Cannot create file "PATH". " and the description without its closing stop.
 std::string CreateErrorMessage(const std::filesystem::path& path, std::string_view systemDescription);
+
+// A system's description without its trailing blanks, line breaks and full
+// stops, so that more can follow it.
+std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept;
 
 // A name for the temporary file beside `target`; each attempt gives another.
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target, unsigned attempt);

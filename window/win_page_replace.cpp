@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 bool Exists(const fs::path& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The system's description without its closing full stop and line break, so that more can follow.
-std::string Sentence(DWORD code) {
-  std::string text = SystemErrorText(code);
-  while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) {
-    text.pop_back();
-  }
-  return text;
-}
-
 }  // namespace
 
 void ReplaceWithTemporary(const fs::path& target, const fs::path& temporary, Win32FileSteps& steps) {
@@ -54,7 +45,7 @@ void ReplaceWithTemporary(const fs::path& target, const fs::path& temporary, Win
     throw FileCreateFailure(SystemErrorText(failure));
   }
   // Nothing whole stands at the target: each page stays where it is, and the message says where.
-  std::string message = Sentence(failure) + ". The new page is kept as \"" + PathToUtf8(temporary) + "\"";
+  std::string message = std::string(WithoutClosingStop(SystemErrorText(failure))) + ". The new page is kept as \"" + PathToUtf8(temporary) + "\"";
   if (earlierAtBackup) message += ", the earlier one as \"" + PathToUtf8(backup) + "\"";
   throw FileCreateFailure(message);
 }
