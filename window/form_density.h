@@ -12,6 +12,9 @@ namespace marbelo::win {
 // height those fonts really have, and the glyph pictures drawn for it.
 class FormDensity {
  public:
+  // Not made for a screen yet: the design's numbers and no fonts, so that a
+  // window holds one before it knows its density without making fonts twice.
+  FormDensity() = default;
   explicit FormDensity(UINT dpi);
 
   UINT Dpi() const noexcept { return dpi_; }
@@ -31,12 +34,12 @@ class FormDensity {
   int MinimizeGlyph() const noexcept;
 
  private:
-  UINT dpi_;
-  int fontHeight_;
+  UINT dpi_ = kDesignDpi;
+  int fontHeight_ = layout::kFontHeight;
   UniqueFont font_;
   UniqueFont boldFont_;
   LayoutScale scale_;
-  int glyphSize_;
+  int glyphSize_ = layout::kGlyphSize;
 };
 
 }  // namespace marbelo::win

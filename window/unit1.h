@@ -169,7 +169,7 @@ class TForm1 : public MessageTarget {
   void PrefillFromClipboard();
 
   TApplication& application_;
-  FormDensity density_{kDesignDpi};
+  FormDensity density_;
   WindowIcons icons_;
   UniqueBrush fieldBrush_;
   PanelRoute panel1Route_{*this, &TForm1::Panel1Message};
