@@ -4,7 +4,7 @@
 #include <commctrl.h>
 
 #include "window/application.h"
-#include "window/com_ptr.h"
+#include "win32/com_ptr.h"
 #include "window/unit1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {

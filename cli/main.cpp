@@ -6,7 +6,7 @@
 #include "run.h"
 
 #ifdef _WIN32
-#include "window/win_page_file_store.h"
+#include "win32/page_file_store.h"
 #else
 #include <csignal>
 #endif

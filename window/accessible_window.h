@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "com_ptr.h"
+#include "win32/com_ptr.h"
 
 namespace marbelo::win {
 

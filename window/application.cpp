@@ -4,7 +4,7 @@
 
 #include "core/error_report.h"
 #include "core/errors.h"
-#include "text_convert.h"
+#include "win32/text_convert.h"
 
 namespace marbelo::win {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "accessible_window.h"
-#include "com_ptr.h"
+#include "win32/com_ptr.h"
 
 namespace marbelo::win {
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "handles.h"
+#include "win32/handles.h"
 
 namespace marbelo::win {
 namespace {

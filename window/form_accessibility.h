@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "accessible_window.h"
-#include "com_ptr.h"
+#include "win32/com_ptr.h"
 #include "field_names.h"
 
 namespace marbelo::win {

@@ -4,7 +4,7 @@
 
 #include "form_layout.h"
 #include "resources/resource_ids.h"
-#include "win_error.h"
+#include "win32/error_text.h"
 
 namespace marbelo::win {
 namespace {

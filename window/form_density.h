@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "core/layout_scale.h"
-#include "handles.h"
+#include "win32/handles.h"
 #include "layout.h"
 
 namespace marbelo::win {

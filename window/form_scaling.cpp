@@ -3,10 +3,10 @@
 // made and again whenever it moves to a screen of another density.
 #include <utility>
 
-#include "dpi.h"
+#include "win32/dpi.h"
 #include "layout.h"
 #include "unit1.h"
-#include "win_error.h"
+#include "win32/error_text.h"
 
 namespace marbelo::win {
 namespace {

@@ -2,7 +2,7 @@
 // controls' actions asked for by the keyboard or a screen reader run from the
 // message loop.
 #include "unit1.h"
-#include "win_error.h"
+#include "win32/error_text.h"
 
 namespace marbelo::win {
 

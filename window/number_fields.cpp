@@ -2,7 +2,7 @@
 #include "core/number_check.h"
 #include "core/number_text.h"
 #include "message_boxes.h"
-#include "text_convert.h"
+#include "win32/text_convert.h"
 #include "unit1.h"
 
 namespace marbelo::win {

@@ -2,7 +2,7 @@
 #include "core/link_page.h"
 #include "core/page_file.h"
 #include "message_boxes.h"
-#include "text_convert.h"
+#include "win32/text_convert.h"
 #include "unit1.h"
 
 namespace marbelo::win {

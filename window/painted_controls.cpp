@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "handles.h"
+#include "win32/handles.h"
 
 namespace marbelo::win {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "win_error.h"
+#include "win32/error_text.h"
 
 namespace marbelo::win {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "application.h"
-#include "win_error.h"
+#include "win32/error_text.h"
 
 namespace marbelo::win {
 namespace {

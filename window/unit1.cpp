@@ -5,11 +5,11 @@
 
 #include "application.h"
 #include "core/errors.h"
-#include "dpi.h"
+#include "win32/dpi.h"
 #include "form_layout.h"
 #include "layout.h"
-#include "text_convert.h"
-#include "win_error.h"
+#include "win32/text_convert.h"
+#include "win32/error_text.h"
 
 namespace marbelo::win {
 namespace {

@@ -14,12 +14,12 @@
 #include "form_accessibility.h"
 #include "flat_combo_frame.h"
 #include "form_density.h"
-#include "handles.h"
+#include "win32/handles.h"
 #include "painted_controls.h"
 #include "save_dialog.h"
 #include "spinner.h"
 #include "surface_window.h"
-#include "win_page_file_store.h"
+#include "win32/page_file_store.h"
 #include "window_icons.h"
 
 namespace marbelo::win {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "resources/resource_ids.h"
-#include "win_error.h"
+#include "win32/error_text.h"
 
 namespace marbelo::win {
 namespace {

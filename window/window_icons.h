@@ -1,8 +1,8 @@
 #pragma once
 #include <windows.h>
 
-#include "dpi.h"
-#include "handles.h"
+#include "win32/dpi.h"
+#include "win32/handles.h"
 
 namespace marbelo::win {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "window/com_ptr.h"
+#include "win32/com_ptr.h"
 
 namespace marbelo::test {
 

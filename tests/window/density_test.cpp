@@ -17,7 +17,7 @@
 #include "resources/resource_ids.h"
 #include "screen_density.h"
 #include "screen_pixels.h"
-#include "window/handles.h"
+#include "win32/handles.h"
 #include "window/layout.h"
 
 namespace marbelo::test {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "resources/resource_ids.h"
-#include "window/dpi.h"
+#include "win32/dpi.h"
 #include "window/form_density.h"
-#include "window/handles.h"
+#include "win32/handles.h"
 #include "window/window_icons.h"
 
 namespace marbelo::test {

@@ -10,7 +10,7 @@
 
 #include "dialog_watcher.h"
 #include "window/application.h"
-#include "window/com_ptr.h"
+#include "win32/com_ptr.h"
 #include "window/unit1.h"
 
 namespace marbelo::test {

@@ -17,8 +17,8 @@
 #include "core/link_page.h"
 #include "core/number_check.h"
 #include "form_fixture.h"
-#include "window/handles.h"
-#include "window/text_convert.h"
+#include "win32/handles.h"
+#include "win32/text_convert.h"
 
 namespace marbelo::test {
 namespace {

@@ -11,8 +11,8 @@
 #include "core/errors.h"
 #include "core/page_file.h"
 #include "form_fixture.h"
-#include "window/win_error.h"
-#include "window/win_page_file_store.h"
+#include "win32/error_text.h"
+#include "win32/page_file_store.h"
 
 namespace marbelo::test {
 namespace {

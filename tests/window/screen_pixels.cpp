@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "window/handles.h"
+#include "win32/handles.h"
 
 namespace marbelo::test {
 namespace {

@@ -35,7 +35,7 @@
 #include "form_fixture.h"
 #include "program_controls.h"
 #include "program_process.h"
-#include "window/text_convert.h"
+#include "win32/text_convert.h"
 
 namespace marbelo::test {
 namespace {

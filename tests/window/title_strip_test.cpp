@@ -14,8 +14,8 @@
 #include "program_process.h"
 #include "screen_pixels.h"
 #include "resources/resource_ids.h"
-#include "window/handles.h"
-#include "window/text_convert.h"
+#include "win32/handles.h"
+#include "win32/text_convert.h"
 
 namespace marbelo::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "form_fixture.h"
 #include "screen_pixels.h"
-#include "window/handles.h"
+#include "win32/handles.h"
 
 namespace marbelo::test {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <filesystem>
 
-#include "win_file_steps.h"
+#include "file_steps.h"
 
 namespace marbelo::win {
 

@@ -1,4 +1,4 @@
-#include "win_page_file_store.h"
+#include "page_file_store.h"
 
 #include <windows.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "handles.h"
-#include "win_error.h"
-#include "win_page_replace.h"
+#include "error_text.h"
+#include "page_replace.h"
 
 namespace marbelo::win {
 namespace {

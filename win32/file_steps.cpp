@@ -1,4 +1,4 @@
-#include "win_file_steps.h"
+#include "file_steps.h"
 
 #include <algorithm>
 

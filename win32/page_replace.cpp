@@ -1,11 +1,11 @@
-#include "win_page_replace.h"
+#include "page_replace.h"
 
 #include <windows.h>
 
 #include <string>
 
 #include "core/page_file.h"
-#include "win_error.h"
+#include "error_text.h"
 
 namespace marbelo::win {
 namespace {
