@@ -197,7 +197,9 @@ last part, after the last "/". A pattern curl refuses is refused at once:
 
 The lines are written as they are made: the output starts at once and needs
 little memory, however long the range. With -o the lines go to a new file
-beside FILE, which takes its place only when it is whole.
+beside FILE, which takes its place only when it is whole: a failure, Ctrl+C
+or a signal leaves the old FILE as it was. A link is written through; a
+device, a pipe or /dev/stdout is written as it is; a folder is refused.
 
 Exit status: 0 done, 1 a failure, 2 wrong usage or a bad pattern, 141
 standard output closed by its reader (as "| head" closes it): the program

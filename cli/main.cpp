@@ -2,13 +2,17 @@
 #include <exception>
 #include <string>
 
+#include "core/page_file.h"
+#include "interrupt_cleanup.h"
 #include "process_io.h"
 #include "run.h"
 
 #ifdef _WIN32
-#include "win32/page_file_store.h"
+#include "win32/file_steps.h"
 #else
 #include <csignal>
+
+#include "core/stdio_file_steps.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -20,10 +24,12 @@ int main(int argc, char** argv) {
   marbelo::cli::ProcessStreams streams;
   try {
 #ifdef _WIN32
-    marbelo::win::Win32PageFileStore store;  // the window's own file services and messages
+    marbelo::FileSteps& system = marbelo::win::Win32FileSteps::System();  // the window's own files and messages
 #else
-    marbelo::StdioPageFileStore store;
+    marbelo::FileSteps& system = marbelo::StdioFileSteps::System();
 #endif
+    marbelo::cli::InterruptCleanup steps(system);
+    marbelo::PageFileStore store(steps);
     return marbelo::cli::RunMarbeloPage(marbelo::cli::CommandLineArguments(argc, argv), streams, store);
   } catch (const std::exception& failure) {
     streams.WriteErr(std::string("marbelo-page: ") + failure.what() + "\n");

@@ -1,7 +1,5 @@
 #include "page_texts.h"
 
-#include <new>
-
 #include "core/address_split.h"
 #include "core/errors.h"
 #include "core/number_text.h"
@@ -49,15 +47,11 @@ NativeParts SplitAddress(NativeStringView address) {
           NativeString(address.substr(folder + first))};
 }
 
-Text ZerosText(const PageRequest& request) {
-  if (!request.PadIsNumber) return NumberText(request.Pad);
+std::size_t PadWidth(const PageRequest& request) {
+  if (!request.PadIsNumber) return NumberText(request.Pad).size();
   const std::int32_t width = TextToInt(NumberText(request.Pad));
   if (width < 0) throw Error("the width '" + MessageText(request.Pad) + "' is below 0");
-  try {
-    return Text(static_cast<std::size_t>(width), '0');
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  return static_cast<std::size_t>(width);
 }
 
 }  // namespace
@@ -72,7 +66,7 @@ PageTexts ResolvePageTexts(const PageRequest& request) {
   if (request.Extension) parts.Extension = *request.Extension;
 
   PageTexts texts;
-  texts.Zeros = ZerosText(request);
+  texts.PadWidth = PadWidth(request);
   texts.Last = NumberText(request.Last);
   texts.First = NumberText(parts.FirstNumber);
   texts.Folder = LinkText(parts.Folder);

@@ -6,15 +6,18 @@
 
 namespace marbelo::cli {
 
-// The five texts of the window's page command, in the program's code page.
+// The texts of the window's page command, in the program's code page, and
+// the pad width its zeros text gives.
 struct PageTexts {
-  Text Folder, First, Last, Zeros, Extension;
+  Text Folder, First, Last;
+  std::size_t PadWidth = 1;
+  Text Extension;
 
   friend bool operator==(const PageTexts&, const PageTexts&) = default;
 };
 
 // Splits the address as the window's pre-fill does, lets the options
-// override its parts and turns a --width number into a zeros pattern.
+// override its parts and reads the pad width from --zeros or --width.
 // Throws Error for an address that does not split (saying why) and for a
 // negative width, EConvertError for a width that is no integer, and
 // EOutOfMemory.

@@ -26,13 +26,22 @@ class StandardOutputSink final : public ByteSink {
   Streams& streams_;
 };
 
+// The file a page or a list goes to. Only a page file gets ".htm" when its
+// path holds no "."; a list is no page, and a device, a pipe or a folder
+// keeps its name (the store refuses a folder).
+std::filesystem::path OutputPath(const PageRequest& request, PageFileStore& store) {
+  const std::filesystem::path& given = *request.Output;
+  if (request.List) return given;
+  const TargetKind kind = store.KindOf(given);
+  return kind == TargetKind::Special || kind == TargetKind::Folder ? given : AddHtmExtension(given);
+}
+
 // The page's or list's bytes go out as `write` makes them: into the file,
 // which is replaced only when they are all there, or to standard output.
 void WriteOutput(const PageRequest& request, Streams& streams, PageFileStore& store,
                  const std::function<void(ByteSink&)>& write) {
   if (request.Output) {
-    // A list is no page: its file name gets no ".htm".
-    StreamPageFile(request.List ? *request.Output : AddHtmExtension(*request.Output), store, write);
+    StreamPageFile(OutputPath(request, store), store, write);
   } else {
     StandardOutputSink out(streams);
     write(out);
@@ -65,7 +74,7 @@ void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore
     });
   } else {
     const PageTexts texts = ResolvePageTexts(request);
-    const PageNumbers numbers = ReadPageNumbers(texts.First, texts.Last, texts.Zeros, progress);
+    const PageNumbers numbers = ReadPageNumbers(texts.First, texts.Last, texts.PadWidth, progress);
     WriteLines(request, streams, store, [&](StreamLines& lines) {
       request.List ? WriteAddressList(lines, texts.Folder, texts.Extension, numbers, progress)
                    : WriteLinkPage(lines, texts.Folder, texts.Extension, numbers, progress);
@@ -76,6 +85,13 @@ void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore
 
 void Report(Streams& streams, std::string_view message) {
   streams.WriteErr(std::string(kName) + ": " + std::string(message) + "\n");
+}
+
+// The window's words, and what became of a page that had to be written in place.
+std::string WriteErrorMessage(const EWriteError& failure) {
+  if (failure.IncompletePage().empty()) return failure.Message();
+  return failure.Message() + ": \"" + failure.IncompletePage() +
+         "\" is now incomplete (its folder takes no new file, so the page was written over the old one)";
 }
 
 }  // namespace
@@ -98,6 +114,10 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
     return kDone;
   } catch (const OutputClosed&) {
     return kOutputClosed;
+  } catch (const EWriteError& failure) {
+    // A pipe or standard output given as the output file, closed by its reader.
+    if (failure.Cause() == std::errc::broken_pipe) return kOutputClosed;
+    Report(streams, WriteErrorMessage(failure));
   } catch (const BadPattern& refusal) {
     Report(streams, refusal.Message());
     return kWrongUsage;

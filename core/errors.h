@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace marbelo {
@@ -34,9 +35,22 @@ class EFCreateError : public Error {
   using Error::Error;
 };
 
+// Fewer bytes reached the file than were written to it. The message is
+// always the same; what the system said and what is left are beside it.
 class EWriteError : public Error {
  public:
   EWriteError() : Error("Stream write error") {}
+  explicit EWriteError(std::error_code cause, std::string incompletePage = {})
+      : Error("Stream write error"), cause_(cause), incompletePage_(std::move(incompletePage)) {}
+
+  const std::error_code& Cause() const noexcept { return cause_; }
+  // The path (UTF-8) of a page that was written in place and is now
+  // incomplete; empty when the earlier page, if any, is still whole.
+  const std::string& IncompletePage() const noexcept { return incompletePage_; }
+
+ private:
+  std::error_code cause_;
+  std::string incompletePage_;
 };
 
 class EOutOfMemory : public Error {

@@ -1,10 +1,9 @@
 #include "page_file.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <memory>
-#include <system_error>
 #include <utility>
 
 #include "errors.h"
@@ -14,121 +13,139 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The replace step: the whole new page, already on the disk, takes the
-// target's place in one rename, so the target holds the old page or the new
-// one, never a part of either. When the rename fails, the temporary file
-// goes and the old page stays.
-void ReplaceWithTemporary(const fs::path& temporary, const fs::path& target, StdioFileSteps& steps) {
-  if (const std::error_code error = steps.Rename(temporary, target)) {
-    steps.Remove(temporary);
-    throw FileCreateFailure(error.message());
-  }
-}
+// A name that another program took between two attempts is tried again.
+constexpr unsigned kTemporaryAttempts = 8;
 
-// The writing step: into a temporary file that replaces the target at
-// Finish, or into the target itself where there is none.
-class StdioPageFileStream final : public PageFileStream {
- public:
-  StdioPageFileStream(std::FILE* file, fs::path temporary, fs::path target, StdioFileSteps& steps)
-      : file_(file), temporary_(std::move(temporary)), target_(std::move(target)), steps_(steps) {
-    // Chunks go to the system as they come: no second copy in a stdio buffer.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+// A failure to make a file in a folder that says no new file can stand
+// there at all, so the page itself is all that can be written.
+bool TakesNoNewFile(const std::error_code& refusal) {
+  if (refusal == std::errc::permission_denied || refusal == std::errc::operation_not_permitted ||
+      refusal == std::errc::read_only_file_system || refusal == std::errc::no_space_on_device ||
+      refusal == std::errc::too_many_links) {
+    return true;
   }
-  StdioPageFileStream(const StdioPageFileStream&) = delete;
-  StdioPageFileStream& operator=(const StdioPageFileStream&) = delete;
-  ~StdioPageFileStream() override {
-    if (file_) steps_.FlushAndClose(file_);
-    if (!temporary_.empty()) steps_.Remove(temporary_);
-  }
-
-  void Write(std::string_view bytes) override {
-    if (steps_.Write(file_, bytes)) throw FileWriteFailure();
-  }
-
-  void Finish() override {
-    if (steps_.FlushAndClose(std::exchange(file_, nullptr))) throw FileWriteFailure();
-    if (temporary_.empty()) return;
-    // From here the replace step answers for the temporary file.
-    ReplaceWithTemporary(std::exchange(temporary_, {}), target_, steps_);
-  }
-
- private:
-  std::FILE* file_;
-  fs::path temporary_, target_;
-  StdioFileSteps& steps_;
-};
-
-std::unique_ptr<PageFileStream> WriteDirectly(const fs::path& path, StdioFileSteps& steps) {
-  std::error_code error;
-  std::FILE* file = steps.Open(path, false, error);
-  if (!file) throw FileCreateFailure(error.message());
-  return std::make_unique<StdioPageFileStream>(file, fs::path(), path, steps);
-}
-
-template <typename Body>
-void WithPageFileMessages(const fs::path& path, Body body) {
-  try {
-    body();
-  } catch (const FileCreateFailure& failure) {
-    throw EFCreateError(CreateErrorMessage(path, failure.what()));
-  } catch (const FileWriteFailure&) {
-    throw EWriteError();
-  }
+#ifdef EDQUOT
+  return refusal == std::error_code(EDQUOT, std::generic_category());
+#else
+  return false;
+#endif
 }
 
 }  // namespace
 
-std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target, unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
-  const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  std::filesystem::path name = target.filename();
-  std::string suffix(1, '.');
-  suffix += std::to_string((stamp ^ (static_cast<unsigned long long>(++counter) << 40)) + attempt);
-  suffix += ".tmp";
-  name += suffix;
-  return target.parent_path() / name;
+PageFileStream::PageFileStream(const fs::path& path, FileSteps& steps) : steps_(steps), path_(path) {
+  if (NamesAFolder(path)) FailCreate(std::make_error_code(std::errc::is_a_directory));
+  if (const std::error_code error = steps_.Inspect(path, target_)) FailCreate(error);
+  switch (target_.Kind) {
+    case TargetKind::Folder:
+      FailCreate(std::make_error_code(std::errc::is_a_directory));
+    case TargetKind::Special:
+    case TargetKind::Unresolved:
+      if (const std::error_code error = steps_.OpenInPlace(target_.Path, file_)) FailCreate(error);
+      return;
+    case TargetKind::RegularFile:
+      // Known now, so refused before a byte is written.
+      if (const std::error_code error = steps_.CheckReplaceable(target_.Path)) FailCreate(error);
+      break;
+    case TargetKind::Missing:
+      break;
+  }
+
+  std::error_code refused;
+  for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    fs::path temporary = TemporaryPathBeside(target_.Path, attempt);
+    refused = steps_.CreateNew(temporary, file_);
+    if (!refused) {
+      temporary_ = std::move(temporary);
+      return;
+    }
+    if (refused != std::errc::file_exists) break;
+  }
+  if (target_.Kind == TargetKind::RegularFile && TakesNoNewFile(refused)) {
+    if (const std::error_code error = steps_.OpenInPlace(target_.Path, file_)) FailCreate(error);
+    inPlaceOverPage_ = true;
+    return;
+  }
+  FailCreate(refused);
 }
 
-void PageFileStore::WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  const std::unique_ptr<PageFileStream> stream = Begin(path);
-  stream->Write(bytes);
+PageFileStream::~PageFileStream() {
+  // Dropped unfinished: the stream failed, or the page's own build did.
+  if (file_) steps_.Close(*file_);
+  file_.reset();
+  if (!temporary_.empty()) steps_.Remove(temporary_);
+}
+
+void PageFileStream::Write(std::string_view bytes) {
+  if (!file_) FailWrite(std::make_error_code(std::errc::bad_file_descriptor));
+  if (const std::error_code error = steps_.Write(*file_, bytes)) FailWrite(error);
+}
+
+void PageFileStream::Finish() {
+  if (!file_) FailWrite(std::make_error_code(std::errc::bad_file_descriptor));
+  // A device or a pipe has no disk to flush to.
+  if (target_.Kind != TargetKind::Special) {
+    if (const std::error_code error = steps_.Flush(*file_)) FailWrite(error);
+  }
+  // Closing may be where a full disk says so.
+  const std::error_code closed = steps_.Close(*file_);
+  file_.reset();
+  if (closed) FailWrite(closed);
+  if (temporary_.empty()) return;
+
+  if (target_.Kind == TargetKind::RegularFile) {
+    if (const std::error_code error = steps_.KeepAttributes(target_.Path, temporary_)) FailCreate(error);
+  }
+  if (const std::error_code error = steps_.Replace(temporary_, target_.Path)) FailCreate(error);
+  temporary_.clear();
+}
+
+void PageFileStream::FailWrite(std::error_code cause) {
+  throw EWriteError(cause, inPlaceOverPage_ ? PathToUtf8(path_) : std::string());
+}
+
+void PageFileStream::FailCreate(std::error_code cause) {
+  throw EFCreateError(CreateErrorMessage(path_, cause.message()));
+}
+
+TargetKind PageFileStore::KindOf(const fs::path& path) {
+  if (NamesAFolder(path)) return TargetKind::Folder;
+  Target target;
+  return steps_.Inspect(path, target) ? TargetKind::Missing : target.Kind;
+}
+
+std::unique_ptr<PageFileStream> PageFileStore::Begin(const fs::path& path) {
+  return std::make_unique<PageFileStream>(path, steps_);
+}
+
+void PageFileStore::WriteWholeFile(const fs::path& path, std::string_view bytes) {
+  PageFileStream stream(path, steps_);
+  stream.Write(bytes);
+  stream.Finish();
+}
+
+void SavePageLines(const PageLines& lines, const fs::path& path, PageFileStore& store) {
+  store.WriteWholeFile(path, lines.Text());
+}
+
+void StreamPageFile(const fs::path& path, PageFileStore& store, const std::function<void(ByteSink&)>& write) {
+  const std::unique_ptr<PageFileStream> stream = store.Begin(path);
+  write(*stream);
   stream->Finish();
 }
 
-std::unique_ptr<PageFileStream> StdioPageFileStore::Begin(const std::filesystem::path& path) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  const bool exists = fs::exists(status);
-  // A device, a pipe or anything else that is not a plain file is written
-  // in place: renaming over it would replace the thing itself.
-  if (exists && !fs::is_regular_file(status)) return WriteDirectly(path, steps_);
-  // A target that exists but cannot be written is refused as before, not silently replaced.
-  if (exists) {
-    std::error_code refused;
-    std::FILE* probe = steps_.Open(path, true, refused);
-    if (!probe) throw FileCreateFailure(refused.message());
-    std::fclose(probe);
-  }
-  // Through a link, the file it names is replaced and the link stays.
-  ec.clear();
-  const fs::path target = exists && fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec) : path;
-  if (ec) return WriteDirectly(path, steps_);
-
-  fs::path temporary;
-  std::FILE* file = nullptr;
-  for (unsigned attempt = 0; attempt < 4 && !file; ++attempt) {
-    temporary = TemporaryPathBeside(target, attempt);
-    std::error_code ignored;
-    if (!fs::exists(temporary, ec)) file = steps_.Open(temporary, false, ignored);
-  }
-  // Where no file can be made beside the target, the target itself is written.
-  if (!file) return WriteDirectly(path, steps_);
-
-  if (exists) fs::permissions(temporary, status.permissions(), ec);
-  return std::make_unique<StdioPageFileStream>(file, std::move(temporary), target, steps_);
+fs::path TemporaryPathBeside(const fs::path& target, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto unique = static_cast<unsigned>((stamp ^ (stamp >> 32)) * 2654435761u + ++counter * 40503u + attempt);
+  char name[32];
+  std::snprintf(name, sizeof name, ".marbelo-%08x.tmp", unique);
+  return target.parent_path() / name;
 }
 
-std::string PathToUtf8(const std::filesystem::path& path) {
+bool NamesAFolder(const fs::path& path) { return !path.empty() && !path.has_filename(); }
+
+std::string PathToUtf8(const fs::path& path) {
   const std::u8string utf8 = path.u8string();
   return std::string(utf8.begin(), utf8.end());
 }
@@ -138,21 +155,8 @@ std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept
   return systemDescription.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
-std::string CreateErrorMessage(const std::filesystem::path& path, std::string_view systemDescription) {
+std::string CreateErrorMessage(const fs::path& path, std::string_view systemDescription) {
   return "Cannot create file \"" + PathToUtf8(path) + "\". " + std::string(WithoutClosingStop(systemDescription));
-}
-
-void SavePageLines(const PageLines& lines, const std::filesystem::path& path, PageFileStore& store) {
-  WithPageFileMessages(path, [&] { store.WriteWholeFile(path, lines.Text()); });
-}
-
-void StreamPageFile(const std::filesystem::path& path, PageFileStore& store,
-                    const std::function<void(ByteSink&)>& write) {
-  WithPageFileMessages(path, [&] {
-    const std::unique_ptr<PageFileStream> stream = store.Begin(path);
-    write(*stream);
-    stream->Finish();
-  });
 }
 
 }  // namespace marbelo

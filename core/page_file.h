@@ -2,71 +2,84 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "file_steps.h"
 #include "page_lines.h"
 #include "page_writer.h"
 #include "stdio_file_steps.h"
 
 namespace marbelo {
 
-// One new content of a page file, written as it comes. Until Finish has
-// succeeded the file at the path is as it was; a stream dropped unfinished
-// (a failed write, an error of the page's own) leaves nothing behind.
-// Write throws FileWriteFailure.
-class PageFileStream : public ByteSink {
+// One new content of a page file, written as it comes, by the one way a
+// page is saved on every platform:
+//
+// - A plain file (or none yet) gets a temporary file beside it, with a short
+//   name of its own, which takes the page's place in one rename only once it
+//   is whole and on the disk: after any single failing step the path holds
+//   the old page or the new one, whole, and no temporary file is left.
+// - Where the folder takes no new file at all, the page itself is written,
+//   as a plain create-and-write would; a failure then leaves it incomplete
+//   and says so (EWriteError::IncompletePage).
+// - A device, a pipe or standard output is written in place, as it is, and
+//   never flushed to a disk it does not have; a link is written through to
+//   the file it names, which is created when it does not exist.
+// - A folder is refused before anything is written, and so is a file that
+//   could not be replaced.
+//
+// The constructor throws EFCreateError, Write EWriteError, Finish either.
+// A stream dropped unfinished leaves the path as it was.
+class PageFileStream final : public ByteSink {
  public:
+  PageFileStream(const std::filesystem::path& path, FileSteps& steps);
+  ~PageFileStream() override;
+  PageFileStream(const PageFileStream&) = delete;
+  PageFileStream& operator=(const PageFileStream&) = delete;
+
+  void Write(std::string_view bytes) override;
   // Puts the whole content on the disk, then makes it the file at the path.
-  // Throws FileWriteFailure, or FileCreateFailure when the file cannot be
-  // replaced.
-  virtual void Finish() = 0;
-};
-
-// The system's side of writing a page file, so that the page logic stays
-// portable and each platform can use its own file services and messages.
-class PageFileStore {
- public:
-  virtual ~PageFileStore() = default;
-  // Starts a new content for the file at `path`. Throws FileCreateFailure.
-  virtual std::unique_ptr<PageFileStream> Begin(const std::filesystem::path& path) = 0;
-  // Makes `bytes` the whole content of the file at `path`.
-  // Throws FileCreateFailure or FileWriteFailure.
-  void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
-};
-
-// The file could not be created; what() is the system's description (UTF-8).
-class FileCreateFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Fewer bytes reached the file than were written to it.
-class FileWriteFailure : public std::runtime_error {
- public:
-  FileWriteFailure() : std::runtime_error("short write") {}
-};
-
-// The standard C library's files: works everywhere, with its own messages.
-// The page goes to a temporary file beside the target first, which replaces
-// the target only once the whole page is on the disk, so a failed save never
-// destroys the page that was there before.
-class StdioPageFileStore : public PageFileStore {
- public:
-  explicit StdioPageFileStore(StdioFileSteps& steps = StdioFileSteps::System()) : steps_(steps) {}
-  std::unique_ptr<PageFileStream> Begin(const std::filesystem::path& path) override;
+  void Finish();
 
  private:
-  StdioFileSteps& steps_;
+  [[noreturn]] void FailWrite(std::error_code cause);
+  [[noreturn]] void FailCreate(std::error_code cause);
+
+  FileSteps& steps_;
+  std::filesystem::path path_;       // as given, for messages
+  Target target_;                    // where the page goes
+  std::filesystem::path temporary_;  // empty: written in place
+  std::unique_ptr<FileSteps::File> file_;
+  bool inPlaceOverPage_ = false;  // a failure from here on leaves an incomplete page
+};
+
+// The system's side of writing a page file: one set of file steps.
+class PageFileStore {
+ public:
+  explicit PageFileStore(FileSteps& steps) : steps_(steps) {}
+  virtual ~PageFileStore() = default;
+
+  // What stands at `path` (Missing when the system cannot tell).
+  TargetKind KindOf(const std::filesystem::path& path);
+  std::unique_ptr<PageFileStream> Begin(const std::filesystem::path& path);
+  // Makes `bytes` the whole content of the file at `path`.
+  void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+ private:
+  FileSteps& steps_;
+};
+
+// The C library's files, with its messages: works everywhere.
+class StdioPageFileStore : public PageFileStore {
+ public:
+  explicit StdioPageFileStore(FileSteps& steps = StdioFileSteps::System()) : PageFileStore(steps) {}
 };
 
 // Writes every line of `lines`, each followed by CR LF, in one piece.
 // Throws EFCreateError ("Cannot create file "PATH". DESCRIPTION") or EWriteError.
 void SavePageLines(const PageLines& lines, const std::filesystem::path& path, PageFileStore& store);
 
-// Streams a page file: `write` hands the bytes to the sink as it makes them,
-// and the file at `path` is replaced only once they are all on the disk.
+// Streams a page file: `write` hands the bytes to the sink as it makes them.
 // Throws EFCreateError or EWriteError, or what `write` throws; whatever
 // ends the stream early leaves the file as it was and no temporary file.
 void StreamPageFile(const std::filesystem::path& path, PageFileStore& store,
@@ -79,8 +92,12 @@ std::string CreateErrorMessage(const std::filesystem::path& path, std::string_vi
 // stops, so that more can follow it.
 std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept;
 
-// A name for the temporary file beside `target`; each attempt gives another.
+// A name for a temporary file in the folder of `target`, as short whatever
+// the target's name; each attempt gives another.
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target, unsigned attempt);
+
+// True for a path that can only name a folder: it ends in a separator.
+bool NamesAFolder(const std::filesystem::path& path);
 
 // The path as UTF-8, for messages.
 std::string PathToUtf8(const std::filesystem::path& path);

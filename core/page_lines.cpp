@@ -47,4 +47,21 @@ void PageLines::Append(std::initializer_list<TextView> pieces) {
   ++count_;
 }
 
+void PageLines::Put(TextView bytes) {
+  if (bytes.size() > capacity_ - size_) Grow(bytes.size());
+  std::memcpy(data_.get() + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+void PageLines::PutZeros(std::size_t count) {
+  if (count > capacity_ - size_) Grow(count);
+  std::memset(data_.get() + size_, '0', count);
+  size_ += count;
+}
+
+void PageLines::EndLine() {
+  Put("\r\n");
+  ++count_;
+}
+
 }  // namespace marbelo

@@ -34,6 +34,12 @@ class PageLines {
     ++count_;
   }
 
+  // A line given in pieces, for a line too long to lay whole: each Put adds
+  // to the line, EndLine closes it with CR LF.
+  void Put(TextView bytes);
+  void PutZeros(std::size_t count);
+  void EndLine();
+
   std::size_t Count() const noexcept { return count_; }
   // Every line in order, each followed by CR LF.
   std::string_view Text() const noexcept { return {data_.get(), size_}; }

@@ -34,6 +34,16 @@ void StreamLines::Put(TextView bytes) {
   }
 }
 
+void StreamLines::PutZeros(std::size_t count) {
+  while (count != 0) {
+    if (size_ == capacity_) Flush();
+    const std::size_t part = std::min(count, capacity_ - size_);
+    std::memset(buffer_.get() + size_, '0', part);
+    size_ += part;
+    count -= part;
+  }
+}
+
 void StreamLines::Flush() {
   if (size_ == 0) return;
   const std::size_t size = size_;
@@ -86,11 +96,34 @@ class CountingLine {
   std::array<std::size_t, 2> at_{};
 };
 
+// A pad width past this is written as a run of zeros before each number
+// text, in pieces, instead of inside a line laid whole: memory stays small
+// and the first line goes out at once, however wide the pad.
+constexpr std::size_t kWidestLaidPad = 4096;
+
+// The lines of WriteNumberedLines for a pad wider than kWidestLaidPad.
+template <typename Lines>
+void WriteWidelyPaddedLines(Lines& lines, std::span<const Text> around, const PageNumbers& numbers,
+                            ProgressDisplay& progress) {
+  for (std::int64_t n = numbers.First; n <= numbers.Last; ++n) {
+    const Text number = IntToText(static_cast<std::int32_t>(n));
+    lines.Put(around[0]);
+    for (std::size_t p = 1; p < around.size(); ++p) {
+      lines.PutZeros(numbers.PadWidth - number.size());
+      lines.Put(number);
+      lines.Put(around[p]);
+    }
+    lines.EndLine();
+    progress.SetProgress(static_cast<std::int32_t>(n));
+  }
+}
+
 // One line for every number from first to last, the number text in each
 // place between the texts of `around`; Progress set after each line.
 template <typename Lines>
 void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNumbers& numbers,
                         ProgressDisplay& progress) {
+  if (numbers.PadWidth > kWidestLaidPad) return WriteWidelyPaddedLines(lines, around, numbers, progress);
   // A 64-bit counter, so that a last number of 2147483647 ends the loop.
   std::int64_t n = numbers.First;
   const std::int64_t last = numbers.Last;
@@ -143,9 +176,13 @@ void WriteGlobLines(Lines& lines, const UrlGlob& glob, ProgressDisplay& display,
 }  // namespace
 
 PageNumbers ReadPageNumbers(TextView first, TextView last, TextView zeros, ProgressDisplay& progress) {
+  return ReadPageNumbers(first, last, zeros.size(), progress);
+}
+
+PageNumbers ReadPageNumbers(TextView first, TextView last, std::size_t padWidth, ProgressDisplay& progress) {
   PageNumbers numbers;
   numbers.Last = TextToInt(last);
-  numbers.PadWidth = zeros.size();
+  numbers.PadWidth = padWidth;
   numbers.First = TextToInt(first);
   progress.SetProgress(numbers.First);
   progress.SetMaxValue(numbers.Last);

@@ -46,11 +46,16 @@ class StreamLines {
     Put(TextView(lineEnd_, lineEndLength_));
   }
 
+  // A line given in pieces, for a line too long to lay whole: each Put adds
+  // to the line, EndLine closes it with the line end.
+  void Put(TextView bytes);
+  void PutZeros(std::size_t count);
+  void EndLine() { Put(TextView(lineEnd_, lineEndLength_)); }
+
   // Hands what is buffered to the sink.
   void Flush();
 
  private:
-  void Put(TextView bytes);
 
   ByteSink& sink_;
   char lineEnd_[2] = {};
@@ -70,6 +75,8 @@ struct PageNumbers {
 // Progress to the first number and its MaxValue to the last. Throws
 // EConvertError or ERangeError (from the display).
 PageNumbers ReadPageNumbers(TextView first, TextView last, TextView zeros, ProgressDisplay& progress);
+// The same with the pad width given as a number.
+PageNumbers ReadPageNumbers(TextView first, TextView last, std::size_t padWidth, ProgressDisplay& progress);
 
 // The one way the page's lines are made, into PageLines (the window's page,
 // held whole) or StreamLines (written as it goes). `Lines` is one of the two.

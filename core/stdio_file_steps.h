@@ -1,28 +1,24 @@
 #pragma once
-#include <cstdio>
-#include <filesystem>
-#include <string_view>
-#include <system_error>
+#include "file_steps.h"
 
 namespace marbelo {
 
-// The standard C library's calls that a page save is made of, one virtual
-// call a step, so that a test can make any single step fail as the system
-// would. A failing step gives the system's error code.
-class StdioFileSteps {
+// The C library's own file calls (POSIX, or their Windows run-time forms),
+// with its own messages: the file steps of every system but the Windows
+// window's. Its files are descriptors, written unbuffered: a page's chunks
+// go to the system as they come, with no second copy.
+class StdioFileSteps : public FileSteps {
  public:
-  virtual ~StdioFileSteps() = default;
-
-  // Opens for writing, creating or emptying the file ("wb"), or an existing
-  // file only, without emptying it ("r+b"). Null, and `error` set, on failure.
-  virtual std::FILE* Open(const std::filesystem::path& path, bool existingOnly, std::error_code& error);
-  // Writes every byte.
-  virtual std::error_code Write(std::FILE* file, std::string_view bytes);
-  // Flushes what was written to the disk and closes the file, also when a step fails.
-  virtual std::error_code FlushAndClose(std::FILE* file);
-  // Renames over an existing file in one step.
-  virtual std::error_code Rename(const std::filesystem::path& from, const std::filesystem::path& to);
-  virtual std::error_code Remove(const std::filesystem::path& path);
+  std::error_code Inspect(const std::filesystem::path& path, Target& target) override;
+  std::error_code CheckReplaceable(const std::filesystem::path& path) override;
+  std::error_code CreateNew(const std::filesystem::path& path, std::unique_ptr<File>& file) override;
+  std::error_code OpenInPlace(const std::filesystem::path& path, std::unique_ptr<File>& file) override;
+  std::error_code Write(File& file, std::string_view bytes) override;
+  std::error_code Flush(File& file) override;
+  std::error_code Close(File& file) override;
+  std::error_code KeepAttributes(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  std::error_code Remove(const std::filesystem::path& path) override;
 
   // The library's own calls.
   static StdioFileSteps& System();

@@ -3,6 +3,36 @@
 #include "core/errors.h"
 
 namespace marbelo::win {
+namespace {
+
+class SystemErrorCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "windows"; }
+  std::string message(int code) const override { return SystemErrorText(static_cast<DWORD>(code)); }
+
+  std::error_condition default_error_condition(int code) const noexcept override {
+    switch (static_cast<DWORD>(code)) {
+      case ERROR_FILE_EXISTS:
+      case ERROR_ALREADY_EXISTS: return std::errc::file_exists;
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND: return std::errc::no_such_file_or_directory;
+      case ERROR_ACCESS_DENIED: return std::errc::permission_denied;
+      case ERROR_WRITE_PROTECT: return std::errc::read_only_file_system;
+      case ERROR_DISK_FULL:
+      case ERROR_HANDLE_DISK_FULL: return std::errc::no_space_on_device;
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_LOCK_VIOLATION: return std::errc::device_or_resource_busy;
+      case ERROR_FILENAME_EXCED_RANGE: return std::errc::filename_too_long;
+      // ERROR_PIPE_NOT_CONNECTED: how Wine reports a host system's pipe closed by its reader.
+      case ERROR_NO_DATA:
+      case ERROR_BROKEN_PIPE:
+      case ERROR_PIPE_NOT_CONNECTED: return std::errc::broken_pipe;
+      default: return {code, *this};
+    }
+  }
+};
+
+}  // namespace
 
 std::string SystemErrorText(DWORD code) {
   wchar_t* buffer = nullptr;
@@ -15,6 +45,11 @@ std::string SystemErrorText(DWORD code) {
   if (bytes > 0) ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), bytes, nullptr, nullptr);
   ::LocalFree(buffer);
   return text;
+}
+
+const std::error_category& SystemErrors() noexcept {
+  static const SystemErrorCategory category;
+  return category;
 }
 
 void ThrowLastError(std::string_view what) {

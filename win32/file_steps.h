@@ -2,34 +2,38 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <string_view>
+#include <string>
 
-#include "handles.h"
+#include "core/file_steps.h"
 
 namespace marbelo::win {
 
-// The system calls that a page save is made of, one virtual call a step, so
-// that a test can make any single step fail as the system would: each answers
-// as the call it stands for, with the error code in GetLastError on failure.
-class Win32FileSteps {
+// The system's own file calls, with its own error texts (SystemErrors). Paths
+// reach the system in their long form (\\?\), so that a temporary file
+// beside a page whose path is near MAX_PATH can still be made; a device
+// name (NUL, CON, \\.\pipe\...) is a device, written as it is.
+class Win32FileSteps : public FileSteps {
  public:
-  virtual ~Win32FileSteps() = default;
-
-  // CreateFile for reading and writing, shared with no one.
-  virtual UniqueFile Open(const std::filesystem::path& path, DWORD disposition);
-  // Writes every byte.
-  virtual bool Write(const UniqueFile& file, std::string_view bytes);
-  // Flushes a disk file's buffers and closes the handle, also when the flush fails.
-  virtual bool FlushAndClose(UniqueFile& file);
-  // ReplaceFile, keeping the replaced file under the backup name until the caller deletes it.
-  virtual bool Replace(const std::filesystem::path& target, const std::filesystem::path& replacement,
-                       const std::filesystem::path& backup);
-  // MoveFileEx over an existing file, through to the disk.
-  virtual bool Move(const std::filesystem::path& from, const std::filesystem::path& to);
-  virtual bool Delete(const std::filesystem::path& path);
+  std::error_code Inspect(const std::filesystem::path& path, Target& target) override;
+  std::error_code CheckReplaceable(const std::filesystem::path& path) override;
+  std::error_code CreateNew(const std::filesystem::path& path, std::unique_ptr<File>& file) override;
+  std::error_code OpenInPlace(const std::filesystem::path& path, std::unique_ptr<File>& file) override;
+  std::error_code Write(File& file, std::string_view bytes) override;
+  std::error_code Flush(File& file) override;
+  std::error_code Close(File& file) override;
+  std::error_code KeepAttributes(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  std::error_code Remove(const std::filesystem::path& path) override;
 
   // The system's own calls.
   static Win32FileSteps& System();
 };
+
+// The path as the system resolves it, in the long form that passes
+// MAX_PATH (\\?\C:\..., \\?\UNC\server\...); a device keeps its \\.\ form.
+std::wstring LongPath(const std::filesystem::path& path);
+
+// True for a path the system takes as a device rather than a file.
+bool IsDevicePath(const std::filesystem::path& path);
 
 }  // namespace marbelo::win

@@ -4,14 +4,10 @@
 
 namespace marbelo::win {
 
-// Page files through the system's own file services and error texts.
+// Page files through the system's own file calls and error texts.
 class Win32PageFileStore : public PageFileStore {
  public:
-  explicit Win32PageFileStore(Win32FileSteps& steps = Win32FileSteps::System()) : steps_(steps) {}
-  std::unique_ptr<PageFileStream> Begin(const std::filesystem::path& path) override;
-
- private:
-  Win32FileSteps& steps_;
+  explicit Win32PageFileStore(FileSteps& steps = Win32FileSteps::System()) : PageFileStore(steps) {}
 };
 
 }  // namespace marbelo::win

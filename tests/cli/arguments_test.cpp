@@ -113,17 +113,17 @@ cli::PageTexts Resolve(const std::vector<std::string>& arguments) {
 
 TEST(ResolvePageTexts, AddressOptionsAndTheWindowsStartingValues) {
   const std::pair<std::vector<std::string>, cli::PageTexts> cases[] = {
-      {{"http://h/pics/017.jpg", "95"}, {"http://h/pics/", "017", "95", "#", ".jpg"}},
-      {{"http://h/pics/.jpg", "95"}, {"http://h/pics/", "", "95", "#", ".jpg"}},
-      {{"see http://h/a.b/img.017.jpg?s=1.5 ", "9"}, {"see http://h/a.b/", "img", "9", "#", ".017.jpg?s=1.5 "}},
-      {{"http:017.jpg", "9"}, {"", "http:017", "9", "#", ".jpg"}},
-      {{" 7"}, {"", "0", " 7", "#", ""}},
-      {{"--folder", "f/", "--first", "2", "--ext", ".x", "http://h/pics/017.jpg", "9"}, {"f/", "2", "9", "#", ".x"}},
-      {{"--folder=", "--ext=", "http://h/pics/017.jpg", "9"}, {"", "017", "9", "#", ""}},
-      {{"--zeros", "   ", "9"}, {"", "0", "9", "   ", ""}},
-      {{"--width", "3", "9"}, {"", "0", "9", "000", ""}},
-      {{"--width", " $A", "9"}, {"", "0", "9", "0000000000", ""}},
-      {{"--width", "0", "9"}, {"", "0", "9", "", ""}},
+      {{"http://h/pics/017.jpg", "95"}, {"http://h/pics/", "017", "95", 1, ".jpg"}},
+      {{"http://h/pics/.jpg", "95"}, {"http://h/pics/", "", "95", 1, ".jpg"}},
+      {{"see http://h/a.b/img.017.jpg?s=1.5 ", "9"}, {"see http://h/a.b/", "img", "9", 1, ".017.jpg?s=1.5 "}},
+      {{"http:017.jpg", "9"}, {"", "http:017", "9", 1, ".jpg"}},
+      {{" 7"}, {"", "0", " 7", 1, ""}},
+      {{"--folder", "f/", "--first", "2", "--ext", ".x", "http://h/pics/017.jpg", "9"}, {"f/", "2", "9", 1, ".x"}},
+      {{"--folder=", "--ext=", "http://h/pics/017.jpg", "9"}, {"", "017", "9", 1, ""}},
+      {{"--zeros", "   ", "9"}, {"", "0", "9", 3, ""}},
+      {{"--width", "3", "9"}, {"", "0", "9", 3, ""}},
+      {{"--width", " $A", "9"}, {"", "0", "9", 10, ""}},
+      {{"--width", "0", "9"}, {"", "0", "9", 0, ""}},
   };
   for (const auto& [arguments, texts] : cases) {
     EXPECT_EQ(Resolve(arguments), texts) << testing::PrintToString(arguments);
@@ -157,9 +157,9 @@ TEST(ResolvePageTexts, WideArgumentsBecomeTheWindowsCodePage) {
   const std::string host = "\xD1\x85\xD0\xBE\xD1\x81\xD1\x82", sun = "\xE6\x97\xA5";  // хост, 日
   const Text host1251 = "\xF5\xEE\xF1\xF2";
   EXPECT_EQ(Resolve({"http://" + host + "/" + sun + "/0" + sun + "1.jpg" + sun, "1" + sun}),
-            (cli::PageTexts{"http://" + host1251 + "/&#26085;/", "0?1", "1?", "#", ".jpg&#26085;"}));
+            (cli::PageTexts{"http://" + host1251 + "/&#26085;/", "0?1", "1?", 1, ".jpg&#26085;"}));
   EXPECT_EQ(Resolve({"--zeros", sun + sun, "--folder", sun, "--ext", host, "9"}),
-            (cli::PageTexts{"&#26085;", "0", "9", "??", host1251}));
+            (cli::PageTexts{"&#26085;", "0", "9", 2, host1251}));
 }
 #endif
 

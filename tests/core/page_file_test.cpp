@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -77,52 +78,20 @@ TEST_F(PageFileTest, AMissingFolderGivesTheCreateErrorWithTheSystemsReason) {
   EXPECT_FALSE(fs::exists(folder_ / "no such folder"));
 }
 
-// A store that hands back what the system would say.
-struct FailingStore : PageFileStore {
-  enum class Fails { Nothing, Create, Write };
-  explicit FailingStore(Fails f) : fails(f) {}
-  struct Stream : PageFileStream {
-    explicit Stream(FailingStore& s) : store(s) {}
-    void Write(std::string_view bytes) override {
-      store.writes.emplace_back(bytes);
-      if (store.fails == Fails::Write) throw FileWriteFailure();
-    }
-    void Finish() override {}
-    FailingStore& store;
-  };
-  std::unique_ptr<PageFileStream> Begin(const fs::path& path) override {
-    paths.push_back(path);
-    if (fails == Fails::Create) throw FileCreateFailure("Access is denied.\r\n");
-    return std::make_unique<Stream>(*this);
+// The C library's steps, counting the writes that reach the file.
+struct CountingSteps : StdioFileSteps {
+  std::error_code Write(File& file, std::string_view bytes) override {
+    writes.emplace_back(bytes);
+    return StdioFileSteps::Write(file, bytes);
   }
-  Fails fails;
   std::vector<std::string> writes;
-  std::vector<fs::path> paths;
 };
 
-TEST(SavePageLines, HandsThePageToTheStoreInOnePiece) {
-  FailingStore store(FailingStore::Fails::Nothing);
-  SavePageLines(Lines({"<html>", "\xEA\xE0\xF0"}), "out.htm", store);
-  EXPECT_EQ(store.writes, std::vector<std::string>{"<html>\r\n\xEA\xE0\xF0\r\n"});
-  EXPECT_EQ(store.paths, std::vector<fs::path>{"out.htm"});
-}
-
-TEST(SavePageLines, TurnsTheStoresFailuresIntoTheProgramsErrors) {
-  const fs::path path = fs::path("pages") / "out.htm";
-  FailingStore refusing(FailingStore::Fails::Create);
-  try {
-    SavePageLines(Lines({"x"}), path, refusing);
-    FAIL() << "saved";
-  } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(), "Cannot create file \"" + PathToUtf8(path) + "\". Access is denied");
-  }
-  FailingStore cutShort(FailingStore::Fails::Write);
-  try {
-    SavePageLines(Lines({"x"}), path, cutShort);
-    FAIL() << "saved";
-  } catch (const EWriteError& e) {
-    EXPECT_EQ(e.Message(), "Stream write error");
-  }
+TEST_F(PageFileTest, HandsThePageToTheFileInOnePiece) {
+  CountingSteps steps;
+  StdioPageFileStore store(steps);
+  SavePageLines(Lines({"<html>", "\xEA\xE0\xF0"}), folder_ / "out.htm", store);
+  EXPECT_EQ(steps.writes, std::vector<std::string>{"<html>\r\n\xEA\xE0\xF0\r\n"});
 }
 
 TEST(CreateErrorMessage, DropsTrailingBlanksLineBreaksAndFullStops) {
@@ -149,6 +118,7 @@ TEST(CreateErrorMessage, NamesThePathInUtf8) {
 std::vector<fs::path> FolderContents(const fs::path& folder) {
   std::vector<fs::path> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -179,6 +149,43 @@ TEST_F(PageFileTest, ThroughALinkTheLinkedFileIsReplacedAndTheLinkStays) {
   SavePageLines(Lines({"new"}), link, store);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
   EXPECT_EQ(ReadFile(real), "new\r\n");
+}
+
+TEST_F(PageFileTest, ALinkToNothingMakesTheFileItNamesAndStays) {
+  const fs::path link = folder_ / "d.htm";
+  fs::create_symlink("nowhere.htm", link);
+  StdioPageFileStore store;
+  SavePageLines(Lines({"new"}), link, store);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(ReadFile(folder_ / "nowhere.htm"), "new\r\n");
+  EXPECT_EQ(FolderContents(folder_), (std::vector<fs::path>{"d.htm", "nowhere.htm"}));
+}
+
+TEST_F(PageFileTest, ALinkLoopAndAFolderAreRefusedBeforeAnythingIsWritten) {
+  fs::create_symlink("b.htm", folder_ / "a.htm");
+  fs::create_symlink("a.htm", folder_ / "b.htm");
+  fs::create_directory(folder_ / "sub");
+  const struct {
+    fs::path path;
+    std::string reason;
+  } cases[] = {
+      {folder_ / "a.htm", std::make_error_code(std::errc::too_many_symbolic_link_levels).message()},
+      {folder_ / "sub", std::make_error_code(std::errc::is_a_directory).message()},
+      {folder_ / "sub" / "", std::make_error_code(std::errc::is_a_directory).message()},
+      {folder_ / "missing" / "", std::make_error_code(std::errc::is_a_directory).message()},
+  };
+  StdioPageFileStore store;
+  for (const auto& c : cases) {
+    try {
+      SavePageLines(Lines({"new"}), c.path, store);
+      ADD_FAILURE() << "saved " << c.path;
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot create file \"" + PathToUtf8(c.path) + "\". " + c.reason);
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "a.htm")));
+  EXPECT_TRUE(fs::is_empty(folder_ / "sub"));
+  EXPECT_EQ(FolderContents(folder_).size(), 3u);
 }
 #endif
 
@@ -260,8 +267,27 @@ TEST_F(PageFileTest, AStreamCutShortInTheMiddleKeepsThePageAndLeavesNoTemporaryF
   EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"});
 }
 
-TEST(SavePageLines, AFullDiskGivesTheWriteError) {
-  // A small page fails only when the buffer is flushed at close, a large one in the write itself.
+TEST_F(PageFileTest, ANameOfTheLongestLengthKeepsItsPageWhenTheNewOneFails) {
+  // The temporary name does not grow with the page's: 255 bytes still leave room for it.
+  const fs::path path = folder_ / (std::string(251, 'p') + ".htm");
+  StdioPageFileStore store;
+  SavePageLines(Lines({"the earlier page"}), path, store);
+  {
+    FileSizeLimit limit(10240);
+    EXPECT_THROW(SavePageLines(Lines({std::string(100000, 'x')}), path, store), EWriteError);
+  }
+  EXPECT_EQ(ReadFile(path), "the earlier page\r\n");
+  EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{path.filename()});
+}
+
+TEST(SavePageLines, ADeviceIsWrittenInPlaceAndNotFlushed) {
+  StdioPageFileStore store;
+  EXPECT_NO_THROW(SavePageLines(Lines({std::string(1000, 'x')}), "/dev/null", store));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(SavePageLines, AFullDeviceGivesTheWriteError) {
+  // The device is written in place, unbuffered: the page's one write fails, small or large.
   for (std::size_t length : {std::size_t{10}, std::size_t{4} << 20}) {
     StdioPageFileStore store;
     EXPECT_THROW(SavePageLines(Lines({std::string(length, 'x')}), "/dev/full", store), EWriteError) << length;

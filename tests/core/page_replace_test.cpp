@@ -15,6 +15,7 @@
 #include "core/page_file.h"
 #include "core/page_lines.h"
 #include "core/stdio_file_steps.h"
+#include "failing_steps.h"
 #include "temp_folder.h"
 
 #ifdef __linux__
@@ -32,109 +33,53 @@ namespace marbelo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CheckStepCase;
 using test::FolderContents;
+using test::Outcome;
 using test::ReadFile;
+using test::Step;
+using test::StepCase;
 using test::TempFolder;
 
-PageLines Page(const std::string& line) {
-  PageLines lines;
-  lines.Append(line);
-  return lines;
-}
+PageLines Page(const std::string& line) { return test::OneLinePage(line); }
 
-enum class Step { OpenTemporary, OpenExisting, WriteTemporary, Rename };
-
-// The library's own calls, except that one step fails with the given code.
-// A failing write leaves half of the bytes in the file, as a full disk does.
-class FailingSteps : public StdioFileSteps {
- public:
-  FailingSteps(Step step, int code) : step_(step), code_(code) {}
-
-  std::FILE* Open(const fs::path& path, bool existingOnly, std::error_code& error) override {
-    const bool temporary = path.extension() == ".tmp";
-    if ((step_ == Step::OpenTemporary && temporary) || (step_ == Step::OpenExisting && existingOnly)) {
-      error = std::error_code(code_, std::generic_category());
-      return nullptr;
-    }
-    std::FILE* file = StdioFileSteps::Open(path, existingOnly, error);
-    if (temporary) temporaryFile_ = file;
-    return file;
-  }
-  std::error_code Write(std::FILE* file, std::string_view bytes) override {
-    if (step_ != Step::WriteTemporary || file != temporaryFile_) return StdioFileSteps::Write(file, bytes);
-    StdioFileSteps::Write(file, bytes.substr(0, bytes.size() / 2));
-    return std::error_code(code_, std::generic_category());
-  }
-  std::error_code Rename(const fs::path& from, const fs::path& to) override {
-    if (step_ == Step::Rename) return std::error_code(code_, std::generic_category());
-    return StdioFileSteps::Rename(from, to);
-  }
-
- private:
-  Step step_;
-  int code_;
-  std::FILE* temporaryFile_ = nullptr;
-};
-
-enum class Outcome { Saved, CreateError, WriteError };
-
-struct StepCase {
-  const char* name;
-  Step step;
-  int code;
-  bool earlierPage;  // a page stands at the path before the save
-  Outcome outcome;
-};
+std::error_code Code(int value) { return {value, std::generic_category()}; }
 
 class StdioStepFailureTest : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(StdioStepFailureTest, LeavesTheOldPageOrTheNewOneWholeAndNothingBesideIt) {
-  const StepCase& c = GetParam();
-  TempFolder folder;
-  const fs::path path = folder.Path() / "list.htm";
-  const std::string earlier = "the earlier page, longer than the new one\r\n";
-  if (c.earlierPage) {
-    StdioPageFileStore plain;
-    SavePageLines(Page("the earlier page, longer than the new one"), path, plain);
-  }
-
-  FailingSteps steps(c.step, c.code);
-  StdioPageFileStore store(steps);
-  const std::string reason = std::generic_category().message(c.code);
-  try {
-    SavePageLines(Page("new"), path, store);
-    EXPECT_EQ(c.outcome, Outcome::Saved) << "saved";
-  } catch (const EFCreateError& e) {
-    EXPECT_EQ(c.outcome, Outcome::CreateError);
-    EXPECT_EQ(e.Message(), "Cannot create file \"" + PathToUtf8(path) + "\". " + reason);
-  } catch (const EWriteError& e) {
-    EXPECT_EQ(c.outcome, Outcome::WriteError);
-    EXPECT_EQ(e.Message(), "Stream write error");
-  }
-
-  if (c.outcome == Outcome::Saved) {
-    EXPECT_EQ(ReadFile(path), "new\r\n");
-  } else if (c.earlierPage) {
-    EXPECT_EQ(ReadFile(path), earlier);
-  }
-  const bool pageThere = c.outcome == Outcome::Saved || c.earlierPage;
-  EXPECT_EQ(FolderContents(folder.Path()), pageThere ? std::vector<fs::path>{"list.htm"} : std::vector<fs::path>{});
+  CheckStepCase(GetParam(), StdioFileSteps::System());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, StdioStepFailureTest,
     ::testing::Values(
-        // No file beside the page: the page itself is written, whole.
-        StepCase{"TemporaryRefused", Step::OpenTemporary, EACCES, true, Outcome::Saved},
-        StepCase{"TemporaryOnAFullDisk", Step::OpenTemporary, ENOSPC, true, Outcome::Saved},
-        StepCase{"PageCannotBeWritten", Step::OpenExisting, EACCES, true, Outcome::CreateError},
-        StepCase{"PageOnAReadOnlyMedium", Step::OpenExisting, EROFS, true, Outcome::CreateError},
-        StepCase{"DiskFullWhileWriting", Step::WriteTemporary, ENOSPC, true, Outcome::WriteError},
-        StepCase{"InputOutputErrorWhileWriting", Step::WriteTemporary, EIO, true, Outcome::WriteError},
-        StepCase{"NewPageDiskFullWhileWriting", Step::WriteTemporary, ENOSPC, false, Outcome::WriteError},
-        StepCase{"RenameRefused", Step::Rename, EACCES, true, Outcome::CreateError},
-        StepCase{"RenameBusy", Step::Rename, EBUSY, true, Outcome::CreateError},
-        StepCase{"NewPageRenameRefused", Step::Rename, EACCES, false, Outcome::CreateError}),
+        // Refused before a byte is written.
+        StepCase{"LinkLoop", {{Step::Inspect, Code(ELOOP)}}, true, Outcome::CreateError},
+        StepCase{"PageCannotBeWritten", {{Step::CheckReplaceable, Code(EACCES)}}, true, Outcome::CreateError},
+        StepCase{"PageOnAReadOnlyMedium", {{Step::CheckReplaceable, Code(EROFS)}}, true, Outcome::CreateError},
+        StepCase{"PageIsAMountPoint", {{Step::CheckReplaceable, Code(EBUSY)}}, true, Outcome::CreateError},
+        StepCase{"FolderMissing", {{Step::CreateTemporary, Code(ENOENT)}}, false, Outcome::CreateError},
+        StepCase{"NoNewFileInTheFolder", {{Step::CreateTemporary, Code(EACCES)}}, false, Outcome::CreateError},
+        // The folder takes no new file: the page itself is written, and a failure then says it is incomplete.
+        StepCase{"TemporaryRefusedPageWrittenInPlace", {{Step::CreateTemporary, Code(EACCES)}}, true, Outcome::Saved},
+        StepCase{"NoInodeLeftPageWrittenInPlace", {{Step::CreateTemporary, Code(ENOSPC)}}, true, Outcome::Saved},
+        StepCase{"InPlaceRefused",
+                 {{Step::CreateTemporary, Code(EACCES)}, {Step::OpenInPlace, Code(EACCES)}},
+                 true, Outcome::CreateError},
+        StepCase{"InPlaceDiskFull",
+                 {{Step::CreateTemporary, Code(EACCES)}, {Step::Write, Code(ENOSPC)}},
+                 true, Outcome::IncompletePage},
+        // A step of the temporary file fails: the old page stays whole.
+        StepCase{"DiskFullWhileWriting", {{Step::Write, Code(ENOSPC)}}, true, Outcome::WriteError},
+        StepCase{"InputOutputErrorWhileWriting", {{Step::Write, Code(EIO)}}, true, Outcome::WriteError},
+        StepCase{"NewPageDiskFullWhileWriting", {{Step::Write, Code(ENOSPC)}}, false, Outcome::WriteError},
+        StepCase{"FlushFails", {{Step::Flush, Code(EIO)}}, true, Outcome::WriteError},
+        StepCase{"CloseFails", {{Step::Close, Code(ENOSPC)}}, true, Outcome::WriteError},
+        StepCase{"AttributesNotKept", {{Step::KeepAttributes, Code(EPERM)}}, true, Outcome::CreateError},
+        StepCase{"RenameRefused", {{Step::Replace, Code(EACCES)}}, true, Outcome::CreateError},
+        StepCase{"RenameBusy", {{Step::Replace, Code(EBUSY)}}, true, Outcome::CreateError},
+        StepCase{"NewPageRenameRefused", {{Step::Replace, Code(EACCES)}}, false, Outcome::CreateError}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // What a save onto a read-only medium gave: each message, and what the folder held afterwards.
@@ -231,34 +176,38 @@ std::optional<ReadOnlyOutcome> SaveOntoAReadOnlyFileSystem(const fs::path& mount
 }
 #endif
 
-// Where the system allows no private read-only medium, every open for
-// writing fails as it fails on one.
+// Every open for writing refused as a read-only medium refuses it.
 class ReadOnlyMediumSteps : public StdioFileSteps {
  public:
-  std::FILE* Open(const fs::path&, bool, std::error_code& error) override {
-    error = std::error_code(EROFS, std::generic_category());
-    return nullptr;
-  }
+  std::error_code CheckReplaceable(const fs::path&) override { return Code(EROFS); }
+  std::error_code CreateNew(const fs::path&, std::unique_ptr<File>&) override { return Code(EROFS); }
+  std::error_code OpenInPlace(const fs::path&, std::unique_ptr<File>&) override { return Code(EROFS); }
 };
 
-TEST(StdioPageFileStore, OnAReadOnlyMediumGivesTheCreateErrorAndKeepsThePage) {
+void ExpectReadOnlyOutcome(const fs::path& folder, const ReadOnlyOutcome& outcome) {
+  const std::string reason = Code(EROFS).message();  // "Read-only file system"
+  EXPECT_EQ(outcome.replaceMessage, "Cannot create file \"" + PathToUtf8(folder / "list.htm") + "\". " + reason);
+  EXPECT_EQ(outcome.createMessage, "Cannot create file \"" + PathToUtf8(folder / "new.htm") + "\". " + reason);
+  EXPECT_EQ(outcome.pageAfter, "kept\r\n");
+  EXPECT_EQ(outcome.namesAfter, std::vector<std::string>{"list.htm"});
+}
+
+TEST(StdioPageFileStore, OnARealReadOnlyFileSystemGivesTheCreateErrorAndKeepsThePage) {
   TempFolder folder;
   std::optional<ReadOnlyOutcome> outcome;
 #ifdef __linux__
   outcome = SaveOntoAReadOnlyFileSystem(folder.Path());
 #endif
-  if (!outcome) {
-    std::printf("no private read-only file system here: the medium's answer is given through the store's steps\n");
-    StdioPageFileStore{}.WriteWholeFile(folder.Path() / "list.htm", "kept\r\n");
-    ReadOnlyMediumSteps steps;
-    StdioPageFileStore store(steps);
-    outcome = SaveOntoReadOnly(folder.Path(), store);
-  }
-  const std::string reason = std::generic_category().message(EROFS);  // "Read-only file system"
-  EXPECT_EQ(outcome->replaceMessage, "Cannot create file \"" + PathToUtf8(folder.Path() / "list.htm") + "\". " + reason);
-  EXPECT_EQ(outcome->createMessage, "Cannot create file \"" + PathToUtf8(folder.Path() / "new.htm") + "\". " + reason);
-  EXPECT_EQ(outcome->pageAfter, "kept\r\n");
-  EXPECT_EQ(outcome->namesAfter, std::vector<std::string>{"list.htm"});
+  if (!outcome) GTEST_SKIP() << "no private read-only file system can be mounted here";
+  ExpectReadOnlyOutcome(folder.Path(), *outcome);
+}
+
+TEST(StdioPageFileStore, WhenEveryOpenIsRefusedAsOnAReadOnlyMediumGivesTheCreateErrorAndKeepsThePage) {
+  TempFolder folder;
+  StdioPageFileStore{}.WriteWholeFile(folder.Path() / "list.htm", "kept\r\n");
+  ReadOnlyMediumSteps steps;
+  StdioPageFileStore store(steps);
+  ExpectReadOnlyOutcome(folder.Path(), SaveOntoReadOnly(folder.Path(), store));
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+#pragma once
+// File steps that fail where a test says, over a platform's real steps, and
+// the check of what a save leaves after one or two failing steps: the page
+// that was there whole, or the new one whole, and nothing beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/file_steps.h"
+#include "core/page_file.h"
+#include "core/page_lines.h"
+#include "temp_folder.h"
+
+namespace marbelo::test {
+
+enum class Step { Inspect, CheckReplaceable, CreateTemporary, OpenInPlace, Write, Flush, Close, KeepAttributes, Replace, Remove };
+
+struct StepFailure {
+  Step step;
+  std::error_code code;
+  int succeedFirst = 0;  // calls of the step that still do their work
+};
+
+// The real steps, except that each listed step fails with its code, every
+// time once it has succeeded as often as the failure allows. A failing write leaves half of its bytes in the file, as a full
+// disk does; a failing close closes the file all the same.
+class FailingSteps : public FileSteps {
+ public:
+  FailingSteps(FileSteps& steps, std::vector<StepFailure> failures) : steps_(steps), failures_(std::move(failures)) {}
+
+  std::error_code Inspect(const std::filesystem::path& path, Target& target) override {
+    if (auto code = Fails(Step::Inspect)) return *code;
+    return steps_.Inspect(path, target);
+  }
+  std::error_code CheckReplaceable(const std::filesystem::path& path) override {
+    if (auto code = Fails(Step::CheckReplaceable)) return *code;
+    return steps_.CheckReplaceable(path);
+  }
+  std::error_code CreateNew(const std::filesystem::path& path, std::unique_ptr<File>& file) override {
+    if (auto code = Fails(Step::CreateTemporary)) return *code;
+    return steps_.CreateNew(path, file);
+  }
+  std::error_code OpenInPlace(const std::filesystem::path& path, std::unique_ptr<File>& file) override {
+    if (auto code = Fails(Step::OpenInPlace)) return *code;
+    return steps_.OpenInPlace(path, file);
+  }
+  std::error_code Write(File& file, std::string_view bytes) override {
+    if (auto code = Fails(Step::Write)) {
+      steps_.Write(file, bytes.substr(0, bytes.size() / 2));
+      return *code;
+    }
+    return steps_.Write(file, bytes);
+  }
+  std::error_code Flush(File& file) override {
+    if (auto code = Fails(Step::Flush)) return *code;
+    return steps_.Flush(file);
+  }
+  std::error_code Close(File& file) override {
+    const std::error_code closed = steps_.Close(file);
+    if (auto code = Fails(Step::Close)) return *code;
+    return closed;
+  }
+  std::error_code KeepAttributes(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (auto code = Fails(Step::KeepAttributes)) return *code;
+    return steps_.KeepAttributes(from, to);
+  }
+  std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (auto code = Fails(Step::Replace)) return *code;
+    return steps_.Replace(from, to);
+  }
+  std::error_code Remove(const std::filesystem::path& path) override {
+    if (auto code = Fails(Step::Remove)) return *code;
+    return steps_.Remove(path);
+  }
+
+ private:
+  std::optional<std::error_code> Fails(Step step) {
+    for (StepFailure& failure : failures_) {
+      if (failure.step != step) continue;
+      if (failure.succeedFirst == 0) return failure.code;
+      --failure.succeedFirst;
+    }
+    return std::nullopt;
+  }
+
+  FileSteps& steps_;
+  std::vector<StepFailure> failures_;
+};
+
+enum class Outcome { Saved, CreateError, WriteError, IncompletePage };
+
+struct StepCase {
+  const char* name;
+  std::vector<StepFailure> failures;
+  bool earlierPage;  // a page stands at the path before the save
+  Outcome outcome;
+};
+
+inline PageLines OneLinePage(const std::string& line) {
+  PageLines lines;
+  lines.Append(line);
+  return lines;
+}
+
+// Saves a page through `system`'s steps failing as the case says, into a
+// fresh folder, and checks the message and what the folder holds afterwards.
+inline void CheckStepCase(const StepCase& c, FileSteps& system) {
+  TempFolder folder;
+  const std::filesystem::path path = folder.Path() / "list.htm";
+  const std::string earlier = "the earlier page, longer than the new one\r\n";
+  if (c.earlierPage) {
+    PageFileStore plain(system);
+    SavePageLines(OneLinePage("the earlier page, longer than the new one"), path, plain);
+  }
+  FailingSteps steps(system, c.failures);
+  PageFileStore store(steps);
+  const std::string reason(WithoutClosingStop(c.failures.back().code.message()));
+  try {
+    SavePageLines(OneLinePage("new"), path, store);
+    EXPECT_EQ(c.outcome, Outcome::Saved) << "saved";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(c.outcome, Outcome::CreateError) << e.Message();
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + PathToUtf8(path) + "\". " + reason);
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Stream write error");
+    EXPECT_EQ(e.Cause(), c.failures.back().code);
+    if (c.outcome == Outcome::IncompletePage) {
+      EXPECT_EQ(e.IncompletePage(), PathToUtf8(path));
+    } else {
+      EXPECT_EQ(c.outcome, Outcome::WriteError);
+      EXPECT_EQ(e.IncompletePage(), "");
+    }
+  }
+
+  if (c.outcome == Outcome::Saved) {
+    EXPECT_EQ(ReadFile(path), "new\r\n");
+  } else if (c.earlierPage && c.outcome != Outcome::IncompletePage) {
+    EXPECT_EQ(ReadFile(path), earlier) << "the earlier page is whole";
+  }
+  const bool pageThere = c.outcome == Outcome::Saved || c.earlierPage;
+  EXPECT_EQ(FolderContents(folder.Path()),
+            pageThere ? std::vector<std::filesystem::path>{"list.htm"} : std::vector<std::filesystem::path>{})
+      << "nothing beside the page";
+}
+
+}  // namespace marbelo::test

@@ -1,0 +1,192 @@
+// The page file on the system's own file calls: what the window writes its
+// pages through, and marbelo-page.exe streams them through.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/page_file.h"
+#include "failing_steps.h"
+#include "temp_folder.h"
+#include "win32/error_text.h"
+#include "win32/handles.h"
+#include "win32/page_file_store.h"
+
+namespace marbelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string CreateErrorOf(const fs::path& path, const std::string& line) {
+  win::Win32PageFileStore store;
+  try {
+    SavePageLines(OneLinePage(line), path, store);
+  } catch (const EFCreateError& e) {
+    return e.Message();
+  }
+  return "(saved)";
+}
+
+class Win32PageFileStoreTest : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+  fs::path page_ = folder_.Path() / L"list.htm";
+  win::Win32PageFileStore store_;
+};
+
+TEST_F(Win32PageFileStoreTest, ReplacesThePageWholeAndLeavesNoTemporaryFile) {
+  SavePageLines(OneLinePage("a longer earlier page"), page_, store_);
+  SavePageLines(OneLinePage("new"), page_, store_);
+  EXPECT_EQ(ReadFile(page_), "new\r\n");
+  EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
+TEST_F(Win32PageFileStoreTest, AReadOnlyPageIsRefusedAndKept) {
+  SavePageLines(OneLinePage("kept"), page_, store_);
+  ASSERT_TRUE(::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string message = CreateErrorOf(page_, "new");
+  ::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(message, "Cannot create file \"" + PathToUtf8(page_) + "\". " +
+                         std::string(WithoutClosingStop(win::SystemErrorText(ERROR_ACCESS_DENIED))));
+  EXPECT_EQ(ReadFile(page_), "kept\r\n");
+  EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
+TEST_F(Win32PageFileStoreTest, APageHeldOpenWithoutSharingIsRefusedAndKept) {
+  SavePageLines(OneLinePage("kept"), page_, store_);
+  const std::string message = [&] {
+    win::UniqueFile held(::CreateFileW(page_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(held.valid());
+    return CreateErrorOf(page_, "new");
+  }();
+  EXPECT_TRUE(message.starts_with("Cannot create file \"" + PathToUtf8(page_) + "\". ")) << message;
+  EXPECT_FALSE(message.ends_with(".")) << message;
+  EXPECT_EQ(ReadFile(page_), "kept\r\n");
+  EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
+TEST_F(Win32PageFileStoreTest, AMissingFolderGivesTheSystemsPathNotFound) {
+  const fs::path inMissing = folder_.Path() / L"missing" / L"list.htm";
+  // Wine's wording of the system's message, without its full stop.
+  EXPECT_EQ(CreateErrorOf(inMissing, "x"), "Cannot create file \"" + PathToUtf8(inMissing) + "\". Path not found");
+}
+
+TEST_F(Win32PageFileStoreTest, ADeviceIsWrittenInPlace) {
+  for (const wchar_t* device : {L"NUL", L"nul", L"NUL.htm"}) {
+    EXPECT_EQ(store_.KindOf(device), TargetKind::Special) << fs::path(device).string();
+    SavePageLines(OneLinePage("to nowhere"), device, store_);
+  }
+  EXPECT_TRUE(FolderContents(folder_.Path()).empty());
+}
+
+TEST_F(Win32PageFileStoreTest, AReplacedPageKeepsItsAttributes) {
+  SavePageLines(OneLinePage("old"), page_, store_);
+  ASSERT_TRUE(::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  SavePageLines(OneLinePage("new"), page_, store_);
+  EXPECT_EQ(::GetFileAttributesW(page_.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+            DWORD{FILE_ATTRIBUTE_HIDDEN});
+  ::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadFile(page_), "new\r\n");
+}
+
+// Near MAX_PATH the temporary file's path passes it: the long form still makes one.
+TEST_F(Win32PageFileStoreTest, APathNearMaxPathKeepsItsPageWhenTheNewOneFails) {
+  // A folder of 240 characters: its page's path has 249, its temporary file's more than 260.
+  const std::size_t base = folder_.Path().native().size() + 1;
+  ASSERT_LT(base, 200u);
+  const fs::path folder = folder_.Path() / std::wstring(240 - base, L'f');
+  ASSERT_TRUE(fs::create_directory(folder));
+  const fs::path page = folder / L"list.htm";
+  ASSERT_EQ(page.native().size(), 249u);
+  SavePageLines(OneLinePage("the earlier page"), page, store_);
+
+  FailingSteps steps(win::Win32FileSteps::System(),
+                     {{Step::Write, win::SystemError(ERROR_DISK_FULL), /*succeedFirst=*/1}});
+  win::Win32PageFileStore failing(steps);
+  try {
+    StreamPageFile(page, failing, [](ByteSink& sink) {
+      sink.Write(std::string(64 << 10, 'x'));
+      sink.Write(std::string(64 << 10, 'y'));
+    });
+    ADD_FAILURE() << "saved";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Cause(), std::errc::no_space_on_device);
+  }
+  EXPECT_EQ(ReadFile(page), "the earlier page\r\n");
+  EXPECT_EQ(FolderContents(folder), std::vector<fs::path>{page.filename()});
+
+  SavePageLines(OneLinePage("new"), page, store_);
+  EXPECT_EQ(ReadFile(page), "new\r\n");
+  EXPECT_EQ(FolderContents(folder), std::vector<fs::path>{page.filename()});
+}
+
+// marbelo-page.exe streams its pages through this store.
+TEST_F(Win32PageFileStoreTest, AStreamReplacesThePageOnlyWhenItIsWhole) {
+  SavePageLines(OneLinePage("old"), page_, store_);
+  {
+    const auto stream = store_.Begin(page_);
+    stream->Write("new ");
+    stream->Write(std::string(1 << 20, 'x'));
+    EXPECT_EQ(ReadFile(page_), "old\r\n");
+    stream->Finish();
+  }
+  EXPECT_EQ(ReadFile(page_), "new " + std::string(1 << 20, 'x'));
+  EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
+TEST_F(Win32PageFileStoreTest, AStreamEndedUnfinishedKeepsThePageAndLeavesNoTemporaryFile) {
+  SavePageLines(OneLinePage("old"), page_, store_);
+  {
+    const auto stream = store_.Begin(page_);
+    stream->Write(std::string(1 << 20, 'x'));
+  }
+  EXPECT_EQ(ReadFile(page_), "old\r\n");
+  EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
+// --- A failing step, and what the store makes of it -------------------------
+
+std::error_code Code(DWORD value) { return win::SystemError(value); }
+
+class Win32StepFailureTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(Win32StepFailureTest, LeavesTheOldPageOrTheNewOneWholeAndNothingBesideIt) {
+  CheckStepCase(GetParam(), win::Win32FileSteps::System());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Win32StepFailureTest,
+    ::testing::Values(
+        StepCase{"PageCannotBeWritten", {{Step::CheckReplaceable, Code(ERROR_ACCESS_DENIED)}}, true,
+                 Outcome::CreateError},
+        StepCase{"PageHeldOpen", {{Step::CheckReplaceable, Code(ERROR_SHARING_VIOLATION)}}, true,
+                 Outcome::CreateError},
+        StepCase{"WriteProtectedMedium", {{Step::CheckReplaceable, Code(ERROR_WRITE_PROTECT)}}, true,
+                 Outcome::CreateError},
+        StepCase{"NewPageFolderMissing", {{Step::CreateTemporary, Code(ERROR_PATH_NOT_FOUND)}}, false,
+                 Outcome::CreateError},
+        StepCase{"NoTemporaryFileAllowed", {{Step::CreateTemporary, Code(ERROR_ACCESS_DENIED)}}, true,
+                 Outcome::Saved},
+        StepCase{"NoRoomForATemporaryFile", {{Step::CreateTemporary, Code(ERROR_DISK_FULL)}}, true, Outcome::Saved},
+        StepCase{"NewPageNoFileAllowed", {{Step::CreateTemporary, Code(ERROR_ACCESS_DENIED)}}, false,
+                 Outcome::CreateError},
+        StepCase{"InPlaceDiskFull",
+                 {{Step::CreateTemporary, Code(ERROR_ACCESS_DENIED)}, {Step::Write, Code(ERROR_DISK_FULL)}}, true,
+                 Outcome::IncompletePage},
+        StepCase{"DiskFullWhileWriting", {{Step::Write, Code(ERROR_DISK_FULL)}}, true, Outcome::WriteError},
+        StepCase{"NewPageDiskFullWhileWriting", {{Step::Write, Code(ERROR_DISK_FULL)}}, false, Outcome::WriteError},
+        StepCase{"FlushFails", {{Step::Flush, Code(ERROR_IO_DEVICE)}}, true, Outcome::WriteError},
+        StepCase{"CloseFails", {{Step::Close, Code(ERROR_DISK_FULL)}}, true, Outcome::WriteError},
+        StepCase{"AttributesNotKept", {{Step::KeepAttributes, Code(ERROR_ACCESS_DENIED)}}, true,
+                 Outcome::CreateError},
+        StepCase{"MoveRefused", {{Step::Replace, Code(ERROR_ACCESS_DENIED)}}, true, Outcome::CreateError},
+        StepCase{"MoveOnAFullDisk", {{Step::Replace, Code(ERROR_DISK_FULL)}}, true, Outcome::CreateError},
+        StepCase{"NewPageMoveRefused", {{Step::Replace, Code(ERROR_ACCESS_DENIED)}}, false, Outcome::CreateError}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace marbelo::test
