@@ -160,16 +160,23 @@ Writes the Marbelo page: one link for every number from the first to LAST,
 each pointing at folder + number + extension; or one link for every address
 of PATTERN.
 
-ADDRESS is the copied address of one file of the series, such as
-http://example.com/pics/017.jpg: it gives the folder (http://example.com/pics/),
-the first number (017) and the extension (.jpg). Without ADDRESS the folder
-and the extension are empty and the first number is 0.
+ADDRESS is the address of one file of the series, as copied from a browser:
+
+  marbelo-page -o pics https://example.com/pics/017.jpg 95
+  marbelo-page --list https://example.com/pics/IMG_0017.jpg 95 | wget -i -
+
+The number counted is the last run of digits in the address's path (not in
+its host, query or fragment): the folder is what stands before it, the
+extension what follows it (https://example.com/pics/, 017, .jpg; or
+.../IMG_, 0017, .jpg). A number copied with leading zeros keeps its length
+as the least number of digits (017 counts 017, 018, ...). Without ADDRESS
+the folder and the extension are empty and the first number is 0.
 
   --folder TEXT       the folder, put before every number
   --first TEXT        the first number
   --ext TEXT          the extension, put after every number
-  --zeros TEXT        the zeros pattern: its length is the least number of
-                      digits of a number (default "#", that is 1)
+  --zeros TEXT        the zeros pattern: its number of characters is the
+                      least number of digits of a number ("#": 1)
   --width N           the least number of digits, as a number
   --glob PATTERN      the addresses of PATTERN, expanded as curl expands its
                       URL globbing, instead of ADDRESS, LAST and the options
@@ -182,18 +189,28 @@ and the extension are empty and the first number is 0.
   -h, --help          show this help and exit
   -V, --version       show the version and exit
 
-Numbers are decimal or hexadecimal ($1F, 0x1F); a negative one is written as
-it is (-5). "--" ends the options.
+Numbers are decimal or hexadecimal ($1F, 0x1F); a negative first number is
+written as it is (-5), a negative last number is refused. "--" ends the
+options.
+
+Addresses are written as every client follows them: what may not stand in
+an address (blanks, quotes, <, >, \, ^, `, {, |, } and every character beyond
+ASCII) is percent-encoded in UTF-8; "%" stays, so an encoded address is not
+encoded twice. A page's link texts escape &, < and >, and give every other
+character by its number, so the page reads right in any code page.
 
 PATTERN: [1-12] numbers, [001-040] zero-padded to the width of the first,
-[1-100:5] every fifth, [a-z] letters, {one,two} a set, several of them in
-one pattern multiplied out with the rightmost changing fastest; a backslash
-keeps [ ] { } as they are, and "[]" stays. A link's text is its address's
-last part, after the last "/". A pattern curl refuses is refused at once:
-"bad pattern at position N: WHAT", exit status 2. For example:
+[1-100:5] every fifth, [a-z] letters (from a letter to any character up to
+25 further on), {one,two} a set, several of them in one pattern multiplied
+out with the rightmost changing fastest; a backslash keeps [ ] { } as they
+are, and "[]" and an IPv6 address in brackets stay. A link's text is its
+address's last part, after the last "/". A pattern curl refuses is refused
+at once: "bad pattern at position N: WHAT" (N counts characters), exit
+status 2. So is, on purpose, a pattern of 2^63 addresses or more, and a
+negative step, which curl wraps round. For example:
 
-  marbelo-page -o comic --glob 'http://example.com/ch[01-12]/p[001-040].jpg'
-  marbelo-page --list --glob 'http://example.com/cam/[0-1000:5]{a,b}.png' | wget -i -
+  marbelo-page -o comic --glob 'https://example.com/ch[01-12]/p[001-040].jpg'
+  marbelo-page --list --glob 'https://example.com/c/[0-1000:5]{a,b}.png' | wget -i -
 
 The lines are written as they are made: the output starts at once and needs
 little memory, however long the range. With -o the lines go to a new file

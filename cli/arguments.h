@@ -17,9 +17,9 @@ struct PageRequest {
   std::optional<NativeString> Glob;  // a pattern of addresses instead of a range
 
   // The pad width, as a zeros pattern (only its length counts) or as a
-  // number; the option given later wins.
+  // number; the option given later wins. Nothing: the copied number's.
   bool PadIsNumber = false;
-  NativeString Pad = FromAscii("#");
+  std::optional<NativeString> Pad;
 
   std::optional<std::filesystem::path> Output;  // nothing: standard output
   bool List = false;

@@ -4,10 +4,8 @@
 
 namespace marbelo::cli {
 
-// The --glob pattern in the program's code page, as the folder and extension
-// texts are made (LinkText), read as a glob. A refusal names the position in
-// the argument's own characters: bytes natively, UTF-16 units on Windows.
-// Throws BadPattern.
+// The --glob pattern, as UTF-8, read as a glob. A refusal names the position
+// in the pattern's characters, as the user counts them. Throws BadPattern.
 UrlGlob ReadGlobPattern(NativeStringView pattern);
 
 }  // namespace marbelo::cli

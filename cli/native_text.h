@@ -13,16 +13,16 @@ using NativeString = std::filesystem::path::string_type;
 using NativeChar = NativeString::value_type;
 using NativeStringView = std::basic_string_view<NativeChar>;
 
-// Folder, extension and address texts. On Windows a character outside
-// Windows-1251 becomes a character reference, as in the window's page
-// command, so a link still names it; natively the bytes stay as given.
-Text LinkText(NativeStringView text);
+// The argument as UTF-8, the text of the command line's links and messages:
+// the bytes as given natively (where arguments are UTF-8), the wide text
+// converted on Windows.
+std::string Utf8Text(NativeStringView text);
 
-// Number and zeros texts: on Windows such a character becomes "?".
-Text NumberText(NativeStringView text);
+// The argument for a message, as it was typed.
+inline std::string MessageText(NativeStringView text) { return Utf8Text(text); }
 
-// The argument for a message (UTF-8 on Windows, the bytes natively).
-std::string MessageText(NativeStringView text);
+// The number of characters the argument has, as a user counts them.
+std::size_t CharacterCount(NativeStringView text);
 
 // Option names and defaults are ASCII.
 NativeString FromAscii(std::string_view text);

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/link_page.h"
 #include "core/page_writer.h"
+#include "core/url_text.h"
 #include "page_texts.h"
 #include "progress_bar.h"
 #include "resources/version.h"
@@ -74,10 +75,13 @@ void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore
     });
   } else {
     const PageTexts texts = ResolvePageTexts(request);
-    const PageNumbers numbers = ReadPageNumbers(texts.First, texts.Last, texts.PadWidth, progress);
+    const PageNumbers numbers = ReadNumbers(texts, progress);
+    // Addresses every client follows, and link texts any browser shows.
+    const Text folder = PercentEncoded(texts.Folder), extension = PercentEncoded(texts.Extension);
+    const Text shownExtension = HtmlText(texts.Extension);
     WriteLines(request, streams, store, [&](StreamLines& lines) {
-      request.List ? WriteAddressList(lines, texts.Folder, texts.Extension, numbers, progress)
-                   : WriteLinkPage(lines, texts.Folder, texts.Extension, numbers, progress);
+      request.List ? WriteAddressList(lines, folder, extension, numbers, progress)
+                   : WriteLinkPage(lines, LinkTexts{folder, extension, shownExtension}, numbers, progress);
     });
   }
   progress.Finish();

@@ -108,60 +108,78 @@ std::string Cp1251ToUtf8(TextView text) {
   return out;
 }
 
+Utf8Character DecodeUtf8(std::string_view text, std::size_t at) {
+  const auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b = byteAt(at);
+  if (b < 0x80) return {b, 1};
+  // The well-formed sequences of the Unicode standard: no overlong form, no
+  // surrogate, nothing past U+10FFFF. Only the second byte has a narrower
+  // range than 80..BF.
+  std::size_t extra = 0;
+  char32_t cp = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    extra = 1;
+    cp = b & 0x1Fu;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    extra = 2;
+    cp = b & 0x0Fu;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    extra = 3;
+    cp = b & 0x07u;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {  // a stray continuation byte, or a byte that never starts a sequence
+    return {kReplacement, 1};
+  }
+  std::size_t k = 1;
+  for (; k <= extra && at + k < text.size(); ++k) {
+    const unsigned char cont = byteAt(at + k);
+    if (cont < low || cont > high) break;
+    low = 0x80;
+    high = 0xBF;
+    cp = (cp << 6) | (cont & 0x3Fu);
+  }
+  // One U+FFFD for a broken sequence as far as it was valid, so that the byte
+  // that broke it is read again on its own.
+  if (k <= extra) return {kReplacement, k};
+  return {cp, extra + 1};
+}
+
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  const auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   for (std::size_t i = 0; i < text.size();) {
-    const unsigned char b = byteAt(i);
-    if (b < 0x80) {
-      out += static_cast<char16_t>(b);
-      ++i;
-      continue;
-    }
-    // The well-formed sequences of the Unicode standard: no overlong form, no
-    // surrogate, nothing past U+10FFFF. Only the second byte has a narrower
-    // range than 80..BF.
-    std::size_t extra = 0;
-    char32_t cp = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-      cp = b & 0x1Fu;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      cp = b & 0x0Fu;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      cp = b & 0x07u;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {  // a stray continuation byte, or a byte that never starts a sequence
-      out += static_cast<char16_t>(kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t k = 1;
-    for (; k <= extra && i + k < text.size(); ++k) {
-      const unsigned char cont = byteAt(i + k);
-      if (cont < low || cont > high) break;
-      low = 0x80;
-      high = 0xBF;
-      cp = (cp << 6) | (cont & 0x3Fu);
-    }
-    if (k <= extra) {
-      // One U+FFFD for the broken sequence as far as it was valid, so that the
-      // byte that broke it is read again on its own.
-      out += static_cast<char16_t>(kReplacement);
-      i += k;
-      continue;
-    }
-    AppendUtf16(out, cp);
-    i += extra + 1;
+    const Utf8Character c = DecodeUtf8(text, i);
+    AppendUtf16(out, c.Code);
+    i += c.Length;
   }
   return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    char32_t cp = c;
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      cp = kReplacement;  // half of a pair
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::size_t Utf8Length(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); i += DecodeUtf8(text, i).Length) ++characters;
+  return characters;
 }
 
 }  // namespace marbelo

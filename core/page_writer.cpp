@@ -11,6 +11,7 @@
 #include "page_format.h"
 #include "page_lines.h"
 #include "url_glob.h"
+#include "url_text.h"
 
 namespace marbelo {
 
@@ -192,8 +193,13 @@ PageNumbers ReadPageNumbers(TextView first, TextView last, std::size_t padWidth,
 template <typename Lines>
 void WriteLinkPage(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
                    ProgressDisplay& progress) {
-  const Text around[] = {Text(kLinkOpen) + Text(folder), Text(extension) + Text(kLinkMiddle),
-                         Text(extension) + Text(kLinkClose)};
+  WriteLinkPage(lines, LinkTexts{folder, extension, extension}, numbers, progress);
+}
+
+template <typename Lines>
+void WriteLinkPage(Lines& lines, const LinkTexts& texts, const PageNumbers& numbers, ProgressDisplay& progress) {
+  const Text around[] = {Text(kLinkOpen) + Text(texts.Folder), Text(texts.Extension) + Text(kLinkMiddle),
+                         Text(texts.ShownExtension) + Text(kLinkClose)};
   lines.Append(kTitleLine);
   lines.Append(kBodyLine);
   WriteNumberedLines(lines, around, numbers, progress);
@@ -216,7 +222,11 @@ void WriteGlobPage(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress)
   WriteGlobLines(lines, glob, progress, [&line](TextView address) -> TextView {
     const std::size_t slash = address.rfind('/');
     const TextView text = slash == TextView::npos ? address : address.substr(slash + 1);
-    line.assign(kLinkOpen).append(address).append(kLinkMiddle).append(text).append(kLinkClose);
+    line.assign(kLinkOpen);
+    AppendPercentEncoded(line, address);
+    line.append(kLinkMiddle);
+    AppendHtmlText(line, text);
+    line.append(kLinkClose);
     return line;
   });
   lines.Append(kCloseParagraphLine);
@@ -225,11 +235,17 @@ void WriteGlobPage(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress)
 
 template <typename Lines>
 void WriteGlobList(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress) {
-  WriteGlobLines(lines, glob, progress, [](TextView address) { return address; });
+  Text line;
+  WriteGlobLines(lines, glob, progress, [&line](TextView address) -> TextView {
+    line.clear();
+    AppendPercentEncoded(line, address);
+    return line;
+  });
 }
 
 template void WriteLinkPage<PageLines>(PageLines&, TextView, TextView, const PageNumbers&, ProgressDisplay&);
 template void WriteLinkPage<StreamLines>(StreamLines&, TextView, TextView, const PageNumbers&, ProgressDisplay&);
+template void WriteLinkPage<StreamLines>(StreamLines&, const LinkTexts&, const PageNumbers&, ProgressDisplay&);
 template void WriteAddressList<StreamLines>(StreamLines&, TextView, TextView, const PageNumbers&, ProgressDisplay&);
 template void WriteGlobPage<StreamLines>(StreamLines&, const UrlGlob&, ProgressDisplay&);
 template void WriteGlobList<StreamLines>(StreamLines&, const UrlGlob&, ProgressDisplay&);

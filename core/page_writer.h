@@ -88,6 +88,16 @@ template <typename Lines>
 void WriteLinkPage(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
                    ProgressDisplay& progress);
 
+// A page whose links point at one text and show another (the command line's
+// addresses percent-encoded, their texts escaped); the window's page shows
+// what it points at.
+struct LinkTexts {
+  TextView Folder, Extension;  // of the address
+  TextView ShownExtension;     // after the number in the link's text
+};
+template <typename Lines>
+void WriteLinkPage(Lines& lines, const LinkTexts& texts, const PageNumbers& numbers, ProgressDisplay& progress);
+
 // The addresses the page's links point at, one a line, in the page's order,
 // driving the display as the page does.
 template <typename Lines>
@@ -97,13 +107,14 @@ void WriteAddressList(Lines& lines, TextView folder, TextView extension, const P
 class UrlGlob;
 
 // The page of a glob's addresses, in order: the same frame, one link line
-// for each address, its text the address's last path segment (what follows
-// its last "/"). The display runs from 0 to the count (scaled down to its
-// range where the count is larger), set after each link line.
+// for each address, percent-encoded (PercentEncoded), its text the address's
+// last path segment (what follows its last "/"), escaped (HtmlText). The
+// display runs from 0 to the count (scaled down to its range where the count
+// is larger), set after each link line.
 template <typename Lines>
 void WriteGlobPage(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress);
 
-// The glob's addresses, one a line, driving the display as its page does.
+// The glob's addresses, percent-encoded, one a line, driving the display as its page does.
 template <typename Lines>
 void WriteGlobList(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress);
 

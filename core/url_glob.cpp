@@ -16,8 +16,10 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-// The blanks the C library's number reading skips.
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// The blanks the C library's number reading skips, as before a step.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// The blanks skipped after a range's "-": spaces and tabs only.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A dotted IPv4 address: four numbers of 0 to 255.
 bool IsIpv4(TextView text) {
@@ -36,11 +38,24 @@ bool IsIpv4(TextView text) {
   return parts == 4;
 }
 
+// A zone of an IPv6 address, after its "%" (and the "25" of an escaped
+// "%"): 1 to 15 bytes, none of them blank, a control or a character that
+// ends a host ("/", "?", "#", "@").
+bool IsZone(TextView zone) {
+  if (zone.size() > 2 && zone.starts_with("25")) zone.remove_prefix(2);
+  if (zone.empty() || zone.size() > 15) return false;
+  for (const char c : zone) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F || TextView("/?#@").find(c) != TextView::npos) return false;
+  }
+  return true;
+}
+
 // An IPv6 address as it stands between brackets in a URL, with an optional
 // zone after "%": such brackets are no glob.
 bool IsIpv6(TextView text) {
   if (const std::size_t zone = text.find('%'); zone != TextView::npos) {
-    if (zone + 1 == text.size()) return false;
+    if (!IsZone(text.substr(zone + 1))) return false;
     text = text.substr(0, zone);
   }
   int groups = 0;
@@ -163,11 +178,12 @@ class UrlGlobParser {
     const char start = At(at_);
     std::size_t lastAt = 0;
     if (IsLetter(start)) {
+      // From a letter to any character up to 25 further on.
       piece.Type = UrlGlob::Piece::Kind::Letters;
       first = static_cast<unsigned char>(start);
       if (At(++at_) != '-') Refuse(at_, "expected '-' after the range's first letter");
       lastAt = ++at_;
-      if (!IsLetter(At(at_))) Refuse(at_, "expected a letter after '-'");
+      if (at_ == pattern_.size()) Refuse(at_, "expected a character after '-'");
       last = static_cast<unsigned char>(pattern_[at_++]);
     } else if (IsDigit(start)) {
       piece.Type = UrlGlob::Piece::Kind::Numbers;
@@ -187,7 +203,7 @@ class UrlGlobParser {
     bool stepGiven = false;
     if (At(at_) == ':') {
       ++at_;
-      while (IsBlank(At(at_))) ++at_;
+      while (IsSpace(At(at_))) ++at_;
       if (At(at_) == '+') ++at_;
       stepAt = at_;
       const auto step = Number();
@@ -200,7 +216,7 @@ class UrlGlobParser {
 
     if (last < first) Refuse(lastAt, "the range runs from high to low");
     if (piece.Type == UrlGlob::Piece::Kind::Letters && last - first > 25) {
-      Refuse(lastAt, "a range of letters spans at most 26 letters");
+      Refuse(lastAt, "a range of letters spans at most 26 characters");
     }
     if (stepGiven && piece.Step == 0) Refuse(stepAt, "the step is 0");
     if (stepGiven && piece.Step > 1 && piece.Step > last - first) Refuse(stepAt, "the step is larger than the range");

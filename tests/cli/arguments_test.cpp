@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/page_texts.h"
 #include "core/errors.h"
 #include "test_text.h"
 
@@ -106,62 +105,6 @@ TEST(ParseArguments, WrongUsageSaysWhatIsWrong) {
     EXPECT_EQ(Parse(arguments), Command(UsageError{problem})) << testing::PrintToString(arguments);
   }
 }
-
-cli::PageTexts Resolve(const std::vector<std::string>& arguments) {
-  return cli::ResolvePageTexts(std::get<PageRequest>(Parse(arguments)));
-}
-
-TEST(ResolvePageTexts, AddressOptionsAndTheWindowsStartingValues) {
-  const std::pair<std::vector<std::string>, cli::PageTexts> cases[] = {
-      {{"http://h/pics/017.jpg", "95"}, {"http://h/pics/", "017", "95", 1, ".jpg"}},
-      {{"http://h/pics/.jpg", "95"}, {"http://h/pics/", "", "95", 1, ".jpg"}},
-      {{"see http://h/a.b/img.017.jpg?s=1.5 ", "9"}, {"see http://h/a.b/", "img", "9", 1, ".017.jpg?s=1.5 "}},
-      {{"http:017.jpg", "9"}, {"", "http:017", "9", 1, ".jpg"}},
-      {{" 7"}, {"", "0", " 7", 1, ""}},
-      {{"--folder", "f/", "--first", "2", "--ext", ".x", "http://h/pics/017.jpg", "9"}, {"f/", "2", "9", 1, ".x"}},
-      {{"--folder=", "--ext=", "http://h/pics/017.jpg", "9"}, {"", "017", "9", 1, ""}},
-      {{"--zeros", "   ", "9"}, {"", "0", "9", 3, ""}},
-      {{"--width", "3", "9"}, {"", "0", "9", 3, ""}},
-      {{"--width", " $A", "9"}, {"", "0", "9", 10, ""}},
-      {{"--width", "0", "9"}, {"", "0", "9", 0, ""}},
-  };
-  for (const auto& [arguments, texts] : cases) {
-    EXPECT_EQ(Resolve(arguments), texts) << testing::PrintToString(arguments);
-  }
-}
-
-TEST(ResolvePageTexts, AddressThatDoesNotSplitAndWidthBelowZero) {
-  const std::string cannot = "' does not split into folder, number and extension: ";
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"https://h/p/017.jpg", "9"}, "the address 'https://h/p/017.jpg" + cannot + "it holds no \"http:\""},
-      {{"HTTP://h/p/017.jpg", "9"}, "the address 'HTTP://h/p/017.jpg" + cannot + "it holds no \"http:\""},
-      {{"http://h/p/017", "9"}, "the address 'http://h/p/017" + cannot + "it has no \".\" after its last \"/\""},
-      {{"http://h/a.b/", "9"}, "the address 'http://h/a.b/" + cannot + "it has no \".\" after its last \"/\""},
-      {{"/http:017.jpg", "9"}, "the address '/http:017.jpg" + cannot + "its only \"/\" is its first character"},
-      {{"--width", "-1", "9"}, "the width '-1' is below 0"},
-      {{"--width", "3 ", "9"}, "'3 ' is not a valid integer value"},
-  };
-  for (const auto& [arguments, message] : cases) {
-    try {
-      Resolve(arguments);
-      ADD_FAILURE() << "no error for " << testing::PrintToString(arguments);
-    } catch (const Error& error) {
-      EXPECT_EQ(error.Message(), message);
-    }
-  }
-}
-
-#ifdef _WIN32
-// The wide command line, converted as the window converts its fields.
-TEST(ResolvePageTexts, WideArgumentsBecomeTheWindowsCodePage) {
-  const std::string host = "\xD1\x85\xD0\xBE\xD1\x81\xD1\x82", sun = "\xE6\x97\xA5";  // хост, 日
-  const Text host1251 = "\xF5\xEE\xF1\xF2";
-  EXPECT_EQ(Resolve({"http://" + host + "/" + sun + "/0" + sun + "1.jpg" + sun, "1" + sun}),
-            (cli::PageTexts{"http://" + host1251 + "/&#26085;/", "0?1", "1?", 1, ".jpg&#26085;"}));
-  EXPECT_EQ(Resolve({"--zeros", sun + sun, "--folder", sun, "--ext", host, "9"}),
-            (cli::PageTexts{"&#26085;", "0", "9", 2, host1251}));
-}
-#endif
 
 }  // namespace
 }  // namespace marbelo::test

@@ -20,6 +20,7 @@ import tempfile
 import http.server
 import time
 import unittest
+import urllib.parse
 
 PROGRAM = ""
 VERSION_HEADER = pathlib.Path(__file__).resolve().parents[2] / "resources" / "version.h"
@@ -98,10 +99,11 @@ class Failures(Scratch):
             (["http://h/p/1.jpg", "5 "], b"'5 ' is not a valid integer value"),
             (["--first", "\t1", "5"], b"'\t1' is not a valid integer value"),
             (["--first", "x", "y"], b"'y' is not a valid integer value"),
-            (["http://h/p/x.jpg", "5"], b"'x' is not a valid integer value"),
-            (["http://h/p/1.jpg", "-1"], b"Value must be between 1 and 2147483647"),
-            (["https://h/p/1.jpg", "5"], b"the address 'https://h/p/1.jpg' does not split into folder, number "
-                                         b"and extension: it holds no \"http:\""),
+            (["http://h/p/x.jpg", "5"], b"the address 'http://h/p/x.jpg' has no number to count: its path holds "
+                                        b"no digit"),
+            (["http://h/p/1.jpg", "-1"], b"the last number '-1' is below 0: a page counts up to a last number of 0 "
+                                         b"or more"),
+            (["--first", "\u0430", "5"], "'\u0430' is not a valid integer value".encode()),
             (["--width", "-2", "5"], b"the width '-2' is below 0"),
             (["--width", "two", "5"], b"'two' is not a valid integer value"),
             (["-o", str(missing / "page"), "5"],
@@ -179,11 +181,15 @@ class Output(Scratch):
         self.assertEqual(target.read_bytes(), b"http://h/p/7.png\r\nhttp://h/p/8.png\r\nhttp://h/p/9.png\r\n")
         self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["urls"])
 
-    def test_arguments_are_taken_as_bytes(self):
+    def test_arguments_are_bytes_encoded_in_the_addresses_and_escaped_in_the_texts(self):
         folder, extension = b"\xe0\xe1 \"&</", ".\xd0\xb6".encode("latin-1")
         done = run([b"--folder", folder, b"--ext", extension, b"1"])
         self.assertEqual((done.returncode, done.stderr), (0, b""))
-        self.assertEqual(done.stdout, page(folder, [b"0", b"1"], extension))
+        self.assertEqual(done.stdout, b"".join(line + b"\r\n" for line in [
+            b"<html><title>:: Dazo MARBELO ::</title>", b"<body><p>",
+            b'<a href="%E0%E1%20%22&%3C/0.%D0%B6">0.&#1078;</a><br>',
+            b'<a href="%E0%E1%20%22&%3C/1.%D0%B6">1.&#1078;</a><br>',
+            b"</p></html>", b"</body>"]))
 
 
 class Terminal(unittest.TestCase):
@@ -315,6 +321,125 @@ class Downloads(unittest.TestCase):
         self.assertFetched(1, 12)
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class LocalServer:
+    """An HTTP server on 127.0.0.1 with a port of its own, in a thread."""
+
+    def __init__(self, handler):
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.base = f"http://127.0.0.1:{self.server.server_address[1]}"
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join(timeout=30)
+
+
+class Clients(unittest.TestCase):
+    """Real download tools fetch every address of a list and a page whose
+    folders hold what may not stand in an address: Cyrillic, a blank, a
+    quote, an ampersand. Every file arrives, and none is asked for under a
+    wrong name."""
+
+    FOLDERS = ["\u0444\u043e\u0442\u043e", "my pics", 'say "hi" & go']
+
+    @classmethod
+    def setUpClass(cls):
+        cls.root = pathlib.Path(tempfile.mkdtemp(prefix="marbelo-page-clients-"))
+        for folder in cls.FOLDERS:
+            (cls.root / folder).mkdir()
+            for n in range(1, 4):
+                (cls.root / folder / f"{n:03}.jpg").write_bytes(f"{folder} {n}\n".encode())
+        cls.asked, cls.missing = [], []
+        root = cls.root
+
+        class Files(QuietHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=str(root), **kwargs)
+
+            def send_error(self, code, *args, **kwargs):
+                cls.missing.append(self.path)
+                super().send_error(code, *args, **kwargs)
+
+            def do_GET(self):
+                cls.asked.append(urllib.parse.unquote(self.path))
+                super().do_GET()
+
+        cls.local = LocalServer(Files)
+        cls.base = cls.local.base + "/"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.local.stop()
+        shutil.rmtree(cls.root, True)
+
+    def setUp(self):
+        self.dir = pathlib.Path(tempfile.mkdtemp(prefix="marbelo-page-fetched-"))
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        del self.asked[:], self.missing[:]
+
+    def client(self, args, **options):
+        env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
+        return subprocess.run(args, env=env, cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=120, **options)
+
+    def assertFetchedEveryFile(self, folder, fetched):
+        self.assertEqual(fetched.returncode, 0, fetched.stderr)
+        self.assertEqual(self.missing, [])
+        self.assertEqual(sorted(self.asked), [f"/{folder}/{n:03}.jpg" for n in range(1, 4)])
+        for n in range(1, 4):
+            self.assertEqual((self.dir / f"{n:03}.jpg").read_bytes(), f"{folder} {n}\n".encode())
+
+    def listing(self, folder):
+        done = run(["--list", self.base + folder + "/001.jpg", "3"])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        return done.stdout
+
+    def test_wget_reads_the_list(self):
+        for folder in self.FOLDERS:
+            with self.subTest(folder=folder):
+                self.setUp()
+                fetched = self.client(["wget", "-nv", "--no-hsts", "--tries=1", "--timeout=20", "-i", "-"],
+                                      input=self.listing(folder))
+                self.assertFetchedEveryFile(folder, fetched)
+
+    def test_wget_reads_the_page(self):
+        for folder in self.FOLDERS:
+            with self.subTest(folder=folder):
+                self.setUp()
+                done = run(["-o", str(self.dir / "page"), self.base + folder + "/001.jpg", "3"])
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                fetched = self.client(["wget", "-nv", "--no-hsts", "--tries=1", "--timeout=20", "--force-html",
+                                       "-i", "page.htm"])
+                (self.dir / "page.htm").unlink()
+                self.assertFetchedEveryFile(folder, fetched)
+
+    def test_curl_fetches_every_address(self):
+        for folder in self.FOLDERS:
+            with self.subTest(folder=folder):
+                self.setUp()
+                addresses = self.listing(folder).decode().split()
+                fetched = self.client(["curl", "--silent", "--show-error", "--fail", "--globoff", "--max-time", "20",
+                                       "--remote-name-all", *addresses])
+                self.assertFetchedEveryFile(folder, fetched)
+
+    def test_aria2c_reads_the_list(self):
+        if shutil.which("aria2c") is None:
+            self.skipTest("aria2c is not installed")
+        for folder in self.FOLDERS:
+            with self.subTest(folder=folder):
+                self.setUp()
+                fetched = self.client(["aria2c", "--quiet", "--max-tries=1", "--timeout=20", "-i", "-"],
+                                      input=self.listing(folder))
+                self.assertFetchedEveryFile(folder, fetched)
+
+
 class CurlReference(unittest.TestCase):
     """The paths curl asks a local server for, globbing these patterns, are
     the addresses of marbelo-page --list --glob, line by line; what curl
@@ -328,33 +453,34 @@ class CurlReference(unittest.TestCase):
         "/{one,two,three}.htm",
         "/\\{a\\}[1-2]/{a\\,b,c}",
         "/p[]{a,}x",
+        # A range of letters ends at any character up to 25 after its first.
+        "/a[T-^]", "/a[Z-`]", "/a[b-{]", "/a[z-~]", "/a[Z-]]", "/a[B-[]", "/a[a-z:5]",
+        # Blanks and tabs after the "-", any space after the ":".
+        "/a[1- 3]", "/a[1-\t3]", "/a[1-9:\n4]",
+        # An IPv6 address with a zone of up to 15 characters is no glob.
+        "/p[fe80::1%25abcdefghijklmno]", "/p[fe80::1%a-b.c_d~e]",
     ]
-    REFUSED = ["/p[1-", "/p[10-1]", "/p[1-10:0]", "/[a-9]", "/{a,{b}}", "/{}", "/a}b", "/[0-4294967295][0-4294967295]"]
+    REFUSED = ["/p[1-", "/p[10-1]", "/p[1-10:0]", "/[a-9]", "/{a,{b}}", "/{}", "/a}b", "/[0-4294967295][0-4294967295]",
+               "/a[1-\n3]", "/a[1-\v3]", "/a[1-\r3]", "/a[A-z]", "/a[a-", "/[1::2::3]/",
+               "/p[fe80::1%25abcdefghijklmnop]", "/p[fe80::1%25a b]", "/p[fe80::1%25a/b]"]
 
     @classmethod
     def setUpClass(cls):
         cls.paths = []
 
-        class Logger(http.server.BaseHTTPRequestHandler):
+        class Logger(QuietHandler):
             def do_GET(self):
                 cls.paths.append(self.path)
                 self.send_response(200)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
 
-            def log_message(self, *args):
-                pass
-
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Logger)
-        cls.thread = threading.Thread(target=cls.server.serve_forever, daemon=True)
-        cls.thread.start()
-        cls.base = f"http://127.0.0.1:{cls.server.server_address[1]}"
+        cls.local = LocalServer(Logger)
+        cls.base = cls.local.base
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.shutdown()
-        cls.server.server_close()
-        cls.thread.join(timeout=30)
+        cls.local.stop()
 
     def curl(self, pattern):
         env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
@@ -372,7 +498,9 @@ class CurlReference(unittest.TestCase):
                 self.assertEqual((listed.returncode, listed.stderr), (0, b""))
                 lines = listed.stdout.decode().splitlines()
                 self.assertTrue(all(line.startswith(self.base) for line in lines), lines)
-                self.assertEqual([line[len(self.base):] for line in lines], self.paths)
+                # curl sends some characters raw that the list encodes: the server reads the same path.
+                self.assertEqual([urllib.parse.unquote(line[len(self.base):]) for line in lines],
+                                 [urllib.parse.unquote(path) for path in self.paths])
 
     def test_what_curl_refuses_is_refused(self):
         for pattern in self.REFUSED:

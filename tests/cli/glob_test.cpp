@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "child_process.h"
-#include "test_text.h"
 
 namespace marbelo::test {
 namespace {
@@ -21,21 +20,18 @@ std::string OneLine(std::string err) {
 }
 
 TEST(Glob, PageAndListOfEveryAddressInCurlsOrder) {
-  // "ж" in the pattern: its bytes natively, the code page's on Windows.
+  // "ж" in the pattern: encoded in the addresses, a character reference in the texts.
   const std::string pattern = "http://h/c[1-2]/\xD0\xB6{a,b}.jpg";
-  std::vector<std::string> addresses;
-  for (const char* chapter : {"c1", "c2"}) {
-    for (const char* letter : {"a", "b"}) addresses.push_back("http://h/" + std::string(chapter) + "/\xD0\xB6" + letter + ".jpg");
-  }
-  std::string page = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n", list, crlfList;
-  for (const std::string& address : addresses) {
-    const std::string text = address.substr(address.rfind('/') + 1);
-    page += "<a href=\"" + WindowText(address, Unmappable::HtmlReference) + "\">" +
-            WindowText(text, Unmappable::HtmlReference) + "</a><br>\r\n";
-    list += WindowText(address, Unmappable::HtmlReference) + "\n";
-    crlfList += WindowText(address, Unmappable::HtmlReference) + "\r\n";
-  }
-  page += "</p></html>\r\n</body>\r\n";
+  const std::string page =
+      "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n"
+      "<a href=\"http://h/c1/%D0%B6a.jpg\">&#1078;a.jpg</a><br>\r\n"
+      "<a href=\"http://h/c1/%D0%B6b.jpg\">&#1078;b.jpg</a><br>\r\n"
+      "<a href=\"http://h/c2/%D0%B6a.jpg\">&#1078;a.jpg</a><br>\r\n"
+      "<a href=\"http://h/c2/%D0%B6b.jpg\">&#1078;b.jpg</a><br>\r\n"
+      "</p></html>\r\n</body>\r\n";
+  const std::string list = "http://h/c1/%D0%B6a.jpg\nhttp://h/c1/%D0%B6b.jpg\nhttp://h/c2/%D0%B6a.jpg\nhttp://h/c2/%D0%B6b.jpg\n";
+  const std::string crlfList =
+      "http://h/c1/%D0%B6a.jpg\r\nhttp://h/c1/%D0%B6b.jpg\r\nhttp://h/c2/%D0%B6a.jpg\r\nhttp://h/c2/%D0%B6b.jpg\r\n";
 
   ScratchFolder folder;
   const fs::path chosen = folder.Path() / "page";
@@ -64,16 +60,17 @@ TEST(Glob, ABadPatternIsRefusedBeforeAnyOutputWithItsPosition) {
       {"http://h/p[1-", "bad pattern at position 14: expected a number after '-'"},
       {"http://h/p[10-1]", "bad pattern at position 15: the range runs from high to low"},
       {"http://h/p[1-10:0]", "bad pattern at position 17: the step is 0"},
-      {"http://h/[a-9]", "bad pattern at position 13: expected a letter after '-'"},
+      {"http://h/[a-9]", "bad pattern at position 13: the range runs from high to low"},
       {"http://h/{a,{b}}", "bad pattern at position 13: a set cannot hold a '{'"},
       {"http://h/{}", "bad pattern at position 11: the set is empty"},
       {"http://h/[0-4294967295][0-4294967295]", "bad pattern at position 24: more than 2^63 addresses"},
-      // The place of a character in the argument: bytes natively, UTF-16 units on Windows.
-#ifdef _WIN32
+      {"http://h/a[T-^]b[a-[", "bad pattern at position 21: expected ']' to close the range"},
+      {"http://h/[A-z]", "bad pattern at position 13: a range of letters spans at most 26 characters"},
+      {"http://h/[1-\n3]", "bad pattern at position 13: expected a number after '-'"},
+      {"http://h/[1::2::3]/", "bad pattern at position 12: expected '-' after the range's first number"},
+      {"http://[fe80::1%25abcdefghijklmnop]/", "bad pattern at position 10: expected '-' after the range's first letter"},
+      // The place of a character as the user counts them.
       {"\xE6\x97\xA5\xD0\xB6{a", "bad pattern at position 3: '{' is not closed"},
-#else
-      {"\xE6\x97\xA5\xD0\xB6{a", "bad pattern at position 6: '{' is not closed"},
-#endif
   };
   ScratchFolder folder;
   const fs::path chosen = folder.Path() / "page";

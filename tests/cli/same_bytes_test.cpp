@@ -1,72 +1,70 @@
-// marbelo-page as a process writes what the window's page command writes
-// for the same field texts: the page built by BuildLinkPage, byte for byte.
+// marbelo-page as a process writes the window's page, byte for byte, where
+// its addresses need nothing; where they do, its own: addresses encoded,
+// link texts escaped.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "child_process.h"
-#include "core/gauge_model.h"
 #include "core/link_page.h"
-#include "core/page_lines.h"
-#include "test_text.h"
 
 namespace marbelo::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The five fields as the window would hold them, as UTF-8.
-struct Fields {
-  std::string folder, first, last, zeros, extension;
-};
-
-struct SameBytesCase {
-  const char* name;
-  std::vector<std::string> arguments;
-  Fields fields;
-};
-
-std::string WindowPage(const Fields& f) {
-  PageLines lines;
-  GaugeModel gauge;
-  BuildLinkPage(lines, WindowText(f.folder, Unmappable::HtmlReference), WindowText(f.first, Unmappable::Question),
-                WindowText(f.last, Unmappable::Question), WindowText(f.zeros, Unmappable::Question),
-                WindowText(f.extension, Unmappable::HtmlReference), gauge);
-  return std::string(lines.Text());
+// A page of these link lines, its fixed lines as they stand.
+std::string Page(const std::vector<std::string>& links) {
+  std::string page = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
+  for (const std::string& link : links) page += link + "\r\n";
+  return page + "</p></html>\r\n</body>\r\n";
 }
 
-const SameBytesCase kCases[] = {
-    {"CopiedAddress", {"http://host/pics/017.jpg", "95", "--zeros", "000"},
-     {"http://host/pics/", "017", "95", "000", ".jpg"}},
-    {"OptionsOverrideTheAddress", {"--ext", ".png", "--first", "3", "http://host/pics/017.jpg", "5"},
-     {"http://host/pics/", "3", "5", "#", ".png"}},
-    {"WithoutAddress", {"--folder", "pics/", "--first", "8", "--ext", ".jpg", "--zeros", "000", "11"},
-     {"pics/", "8", "11", "000", ".jpg"}},
-    {"WindowStartingValues", {"2"}, {"", "0", "2", "#", ""}},
-    {"NegativeNumbers", {"--first", "-2", "--zeros", "000", "--folder", "x/", "--ext", ".gif", "1"},
-     {"x/", "-2", "1", "000", ".gif"}},
-    {"LastBelowFirst", {"--first", "5", "3"}, {"", "5", "3", "#", ""}},
-    {"HexAndLeadingBlank", {"--first", " $A", "0x0C"}, {"", " $A", "0x0C", "#", ""}},
-    {"WidthAtTheTopOfTheRange", {"--width", "4", "--first", "2147483646", "2147483647"},
-     {"", "2147483646", "2147483647", "0000", ""}},
-    {"QuotesBackslashesBlanks", {"--folder", "a\"b&c<d e\\\\", "--ext", ". jp g\\", "2"},
-     {"a\"b&c<d e\\\\", "0", "2", "#", ". jp g\\"}},
-    {"CyrillicAndCharactersOutsideTheCodePage",
-     {"--folder", "http://\xD1\x85\xD0\xBE\xD1\x81\xD1\x82/\xE2\x82\xAC\xE6\x97\xA5/", "--zeros",
-      "\xD0\xB4\xD0\xB4\xD0\xB4", "--ext", ".\xD0\xB6\xD0\xBF\xD0\xB3", "--first", "1", "3"},
-     {"http://\xD1\x85\xD0\xBE\xD1\x81\xD1\x82/\xE2\x82\xAC\xE6\x97\xA5/", "1", "3",
-      "\xD0\xB4\xD0\xB4\xD0\xB4", ".\xD0\xB6\xD0\xBF\xD0\xB3"}},
-    {"CopiedAddressOutsideAscii", {"http://\xD1\x85\xD0\xBE\xD1\x81\xD1\x82/\xE6\x97\xA5/017.\xD0\xB6", "18"},
-     {"http://\xD1\x85\xD0\xBE\xD1\x81\xD1\x82/\xE6\x97\xA5/", "017", "18", "#", ".\xD0\xB6"}},
+struct PageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string page;
 };
 
-void PrintTo(const SameBytesCase& c, std::ostream* out) { *out << c.name; }
+const PageCase kCases[] = {
+    // The window's page, byte for byte, where no address needs anything.
+    {"CopiedAddress", {"http://host/pics/017.jpg", "19", "--zeros", "000"},
+     Page({"<a href=\"http://host/pics/017.jpg\">017.jpg</a><br>", "<a href=\"http://host/pics/018.jpg\">018.jpg</a><br>",
+           "<a href=\"http://host/pics/019.jpg\">019.jpg</a><br>"})},
+    {"OptionsOverrideTheAddress", {"--ext", ".png", "--first", "9", "http://host/pics/017.jpg", "10"},
+     Page({"<a href=\"http://host/pics/009.png\">009.png</a><br>", "<a href=\"http://host/pics/010.png\">010.png</a><br>"})},
+    {"WithoutAddress", {"--folder", "pics/", "--first", "8", "--ext", ".jpg", "--zeros", "00", "10"},
+     Page({"<a href=\"pics/08.jpg\">08.jpg</a><br>", "<a href=\"pics/09.jpg\">09.jpg</a><br>",
+           "<a href=\"pics/10.jpg\">10.jpg</a><br>"})},
+    {"WindowStartingValues", {"2"}, Page({"<a href=\"0\">0</a><br>", "<a href=\"1\">1</a><br>", "<a href=\"2\">2</a><br>"})},
+    {"NegativeNumbers", {"--first", "-2", "--zeros", "000", "--folder", "x/", "--ext", ".gif", "1"},
+     Page({"<a href=\"x/0-2.gif\">0-2.gif</a><br>", "<a href=\"x/0-1.gif\">0-1.gif</a><br>",
+           "<a href=\"x/000.gif\">000.gif</a><br>", "<a href=\"x/001.gif\">001.gif</a><br>"})},
+    {"LastBelowFirst", {"--first", "5", "3"}, Page({})},
+    {"HexAndLeadingBlank", {"--first", " $A", "0x0B"}, Page({"<a href=\"10\">10</a><br>", "<a href=\"11\">11</a><br>"})},
+    {"WidthAtTheTopOfTheRange", {"--width", "11", "--first", "2147483646", "2147483647"},
+     Page({"<a href=\"02147483646\">02147483646</a><br>", "<a href=\"02147483647\">02147483647</a><br>"})},
+    // Its own page where an address needs more: encoded addresses, escaped texts.
+    {"QuotesBackslashesBlanks", {"--folder", "a\"b&c<d e\\\\", "--ext", ". jp&g<\\", "1"},
+     Page({"<a href=\"a%22b&c%3Cd%20e%5C%5C0.%20jp&g%3C%5C\">0. jp&amp;g&lt;\\</a><br>",
+           "<a href=\"a%22b&c%3Cd%20e%5C%5C1.%20jp&g%3C%5C\">1. jp&amp;g&lt;\\</a><br>"})},
+    {"CyrillicAndCharactersOutsideTheCodePage",
+     {"--folder", "http://\xD1\x85\xD0\xBE\xD1\x81\xD1\x82/\xE2\x82\xAC\xE6\x97\xA5/", "--zeros",
+      "\xD0\xB4\xD0\xB4\xD0\xB4", "--ext", ".\xD0\xB6\xF0\x9F\x98\x80", "--first", "1", "2"},
+     Page({"<a href=\"http://%D1%85%D0%BE%D1%81%D1%82/%E2%82%AC%E6%97%A5/001.%D0%B6%F0%9F%98%80\">001.&#1078;&#128512;</a><br>",
+           "<a href=\"http://%D1%85%D0%BE%D1%81%D1%82/%E2%82%AC%E6%97%A5/002.%D0%B6%F0%9F%98%80\">002.&#1078;&#128512;</a><br>"})},
+    {"AnEncodedAddressIsNotEncodedTwice", {"http://h/%D0%B6/017.jpg?a=1&b=%20", "18"},
+     Page({"<a href=\"http://h/%D0%B6/017.jpg?a=1&b=%20\">017.jpg?a=1&amp;b=%20</a><br>",
+           "<a href=\"http://h/%D0%B6/018.jpg?a=1&b=%20\">018.jpg?a=1&amp;b=%20</a><br>"})},
+};
 
-class SameBytes : public testing::TestWithParam<SameBytesCase> {};
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
 
-TEST_P(SameBytes, PageFileAsTheWindowWritesIt) {
-  const SameBytesCase& c = GetParam();
+class SameBytes : public testing::TestWithParam<PageCase> {};
+
+TEST_P(SameBytes, PageFile) {
+  const PageCase& c = GetParam();
   ScratchFolder folder;
   const fs::path chosen = folder.Path() / "page";
   std::vector<std::string> arguments = c.arguments;
@@ -77,35 +75,18 @@ TEST_P(SameBytes, PageFileAsTheWindowWritesIt) {
   EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
   EXPECT_EQ(outcome.Err, "");
   EXPECT_EQ(outcome.Out, "");
-  EXPECT_EQ(ReadFile(AddHtmExtension(chosen)), WindowPage(c.fields));
+  EXPECT_EQ(ReadFile(folder.Path() / "page.htm"), c.page);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SameBytes, testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// The links' addresses, in order.
-std::vector<std::string> Hrefs(const std::string& page) {
-  std::vector<std::string> hrefs;
-  const std::string open = "<a href=\"";
-  for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
-    at += open.size();
-    hrefs.push_back(page.substr(at, page.find("\">", at) - at));
-  }
-  return hrefs;
-}
-
-std::string Joined(const std::vector<std::string>& lines, const std::string& end) {
-  std::string text;
-  for (const std::string& line : lines) text += line + end;
-  return text;
-}
-
 // Standard output is binary on Windows too: no CR is added or dropped.
 TEST(SameBytesOnStandardOutput, PageAndListsKeepTheirLineEnds) {
-  const Fields fields{"http://host/p/", "8", "11", "00", ".jpg"};
-  const std::vector<std::string> common = {"--folder", fields.folder, "--first", fields.first,
-                                           "--zeros",  fields.zeros,  "--ext",   fields.extension, fields.last};
-  const std::string page = WindowPage(fields);
+  const std::vector<std::string> common = {"--folder", "http://host/p/", "--first", "8", "--zeros", "00",
+                                           "--ext",    ".jpg",          "9"};
+  const std::string page = Page({"<a href=\"http://host/p/08.jpg\">08.jpg</a><br>",
+                                 "<a href=\"http://host/p/09.jpg\">09.jpg</a><br>"});
   struct Output {
     std::vector<std::string> extra;
     std::string expected;
@@ -113,8 +94,8 @@ TEST(SameBytesOnStandardOutput, PageAndListsKeepTheirLineEnds) {
   const Output outputs[] = {
       {{}, page},
       {{"-o", "-"}, page},
-      {{"--list"}, Joined(Hrefs(page), "\n")},
-      {{"--list", "--crlf"}, Joined(Hrefs(page), "\r\n")},
+      {{"--list"}, "http://host/p/08.jpg\nhttp://host/p/09.jpg\n"},
+      {{"--list", "--crlf"}, "http://host/p/08.jpg\r\nhttp://host/p/09.jpg\r\n"},
   };
   ScratchFolder folder;
   for (const Output& output : outputs) {

@@ -26,15 +26,4 @@ inline std::vector<cli::NativeString> NativeArguments(const std::vector<std::str
   return arguments;
 }
 
-// What the window's page command makes of a field holding this text: on
-// Windows the code page (character references or "?" for what it lacks),
-// natively the argument's own bytes.
-inline Text WindowText(std::string_view utf8, [[maybe_unused]] Unmappable policy) {
-#ifdef _WIN32
-  return Utf16ToCp1251(Utf8ToUtf16(utf8), policy);
-#else
-  return Text(utf8);
-#endif
-}
-
 }  // namespace marbelo::test

@@ -42,10 +42,18 @@ TEST(UrlGlob, ExpandsAsCurlDoes) {
       {"[18446744073709551614-18446744073709551615]", {"18446744073709551614", "18446744073709551615"}},
       // The number after "-" and the step may follow blanks; the step a "+".
       {"[1- 2]", {"1", "2"}},
+      {"[1-\t2]", {"1", "2"}},
+      {"[1-2:\n1]", {"1", "2"}},
       {"[1-3: +2]", {"1", "3"}},
       {"[x-z:2]", {"x", "z"}},
       {"[A-C]", {"A", "B", "C"}},
       {"[Y-b]", {"Y", "Z", "[", "\\", "]", "^", "_", "`", "a", "b"}},
+      // From a letter to any character up to 25 further on: all 26 letters, or into the signs.
+      {"[a-z]", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                 "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"}},
+      {"[A-Z:5]", {"A", "F", "K", "P", "U", "Z"}},
+      {"a[z-~]", {"az", "a{", "a|", "a}", "a~"}},
+      {"a[Z-]]", {"aZ", "a[", "a\\", "a]"}},
       {"{one,two,three}", {"one", "two", "three"}},
       {"{a}", {"a"}},
       {"{a,}", {"a", ""}},
@@ -65,6 +73,7 @@ TEST(UrlGlob, ExpandsAsCurlDoes) {
       {"http://[::1]:8080/[1-2].jpg", {"http://[::1]:8080/1.jpg", "http://[::1]:8080/2.jpg"}},
       {"http://[fe80::1%25eth0]/[::ffff:1.2.3.4]/[1:2:3:4:5:6:7:8]",
        {"http://[fe80::1%25eth0]/[::ffff:1.2.3.4]/[1:2:3:4:5:6:7:8]"}},
+      {"[fe80::1%25abcdefghijklmno][fe80::1%a:b]", {"[fe80::1%25abcdefghijklmno][fe80::1%a:b]"}},
   };
   for (const ExpansionCase& c : cases) {
     EXPECT_EQ(Expand(c.pattern), c.addresses) << c.pattern;
@@ -95,9 +104,18 @@ TEST(UrlGlob, RefusesWhereCurlDoesSayingWhereAndWhy) {
       {"p[1-10:0]", 8, "the step is 0"},
       {"[1-3:5]", 6, "the step is larger than the range"},
       {"[5-5:2]", 6, "the step is larger than the range"},
-      {"[a-9]", 4, "expected a letter after '-'"},
+      {"[a-9]", 4, "the range runs from high to low"},
       {"[1-a]", 4, "expected a number after '-'"},
-      {"[A-c]", 4, "a range of letters spans at most 26 letters"},
+      {"[A-c]", 4, "a range of letters spans at most 26 characters"},
+      {"[a-{]", 4, "a range of letters spans at most 26 characters"},
+      {"[a-", 4, "expected a character after '-'"},
+      {"[1-\n2]", 4, "expected a number after '-'"},
+      {"[1-\r2]", 4, "expected a number after '-'"},
+      // No IPv6 address: read as a range.
+      {"[1::2::3]", 3, "expected '-' after the range's first number"},
+      {"[fe80::1%25abcdefghijklmnop]", 3, "expected '-' after the range's first letter"},
+      {"[fe80::1%a b]", 3, "expected '-' after the range's first letter"},
+      {"[fe80::1%]", 3, "expected '-' after the range's first letter"},
       {"[c-a]", 4, "the range runs from high to low"},
       {"[1]", 3, "expected '-' after the range's first number"},
       {"[ab]", 3, "expected '-' after the range's first letter"},

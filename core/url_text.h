@@ -1,0 +1,20 @@
+#pragma once
+#include "text.h"
+
+namespace marbelo {
+
+// Texts of the command line's links, which are UTF-8.
+
+// The address with every byte that may not stand in one percent-encoded
+// (%XX, upper case): blanks, controls, '"', '<', '>', '\', '^', '`', '{',
+// '|', '}' and every byte of a non-ASCII character. '%' and everything else
+// stay, so an address already encoded is not encoded twice.
+Text PercentEncoded(TextView address);
+void AppendPercentEncoded(Text& out, TextView address);
+
+// A link's text for a page in any code page: '&', '<' and '>' escaped,
+// every non-ASCII character as a numeric character reference.
+Text HtmlText(TextView text);
+void AppendHtmlText(Text& out, TextView text);
+
+}  // namespace marbelo
