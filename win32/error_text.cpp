@@ -1,6 +1,8 @@
 #include "error_text.h"
 
+#include "core/code_page.h"
 #include "core/errors.h"
+#include "text_convert.h"
 
 namespace marbelo::win {
 namespace {
@@ -40,9 +42,7 @@ std::string SystemErrorText(DWORD code) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
       0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   if (length == 0 || !buffer) return "System error " + std::to_string(code);
-  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-  if (bytes > 0) ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), bytes, nullptr, nullptr);
+  std::string text = Utf16ToUtf8(AsUtf16(std::wstring_view(buffer, length)));
   ::LocalFree(buffer);
   return text;
 }

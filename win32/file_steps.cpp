@@ -47,8 +47,18 @@ std::error_code Opened(HANDLE handle, std::unique_ptr<FileSteps::File>& file) {
 
 std::error_code Done(BOOL ok) { return ok ? std::error_code() : LastSystemError(); }
 
-// Through a link (a reparse point), the file it names, as the system names it.
-std::error_code FollowLink(const fs::path& path, Target& target) {
+}  // namespace
+
+std::wstring LongPath(const fs::path& path) {
+  const std::wstring full = FullPath(path);
+  if (full.starts_with(L"\\\\?\\") || IsDeviceForm(full)) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+bool IsDevicePath(const fs::path& path) { return IsDeviceForm(FullPath(path)); }
+
+std::error_code Win32FileSteps::FollowLink(const fs::path& path, Target& target) {
   UniqueFile linked(::CreateFileW(LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!linked.valid()) {
@@ -74,23 +84,14 @@ std::error_code FollowLink(const fs::path& path, Target& target) {
   return {};
 }
 
-}  // namespace
-
-std::wstring LongPath(const fs::path& path) {
-  const std::wstring full = FullPath(path);
-  if (full.starts_with(L"\\\\?\\") || IsDeviceForm(full)) return full;
-  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
-}
-
-bool IsDevicePath(const fs::path& path) { return IsDeviceForm(FullPath(path)); }
+DWORD Win32FileSteps::Attributes(const fs::path& path) { return ::GetFileAttributesW(LongPath(path).c_str()); }
 
 std::error_code Win32FileSteps::Inspect(const fs::path& path, Target& target) {
   if (IsDevicePath(path)) {
     target = {TargetKind::Special, path};
     return {};
   }
-  const DWORD attributes = ::GetFileAttributesW(LongPath(path).c_str());
+  const DWORD attributes = Attributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = ::GetLastError();
     // A missing folder is the create step's to name.

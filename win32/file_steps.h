@@ -27,6 +27,15 @@ class Win32FileSteps : public FileSteps {
 
   // The system's own calls.
   static Win32FileSteps& System();
+
+ protected:
+  // What Inspect asks the system, one call each, so that a test can show a
+  // link (a reparse point) where the system has none: Wine shows a Unix link
+  // as a plain file. GetFileAttributes, with its error in GetLastError.
+  virtual DWORD Attributes(const std::filesystem::path& path);
+  // What a link names: a file or a folder as the system names it, or
+  // Unresolved (and the link's own path) when nothing is at its other end.
+  virtual std::error_code FollowLink(const std::filesystem::path& link, Target& target);
 };
 
 // The path as the system resolves it, in the long form that passes

@@ -124,6 +124,57 @@ TEST_F(Win32PageFileStoreTest, APathNearMaxPathKeepsItsPageWhenTheNewOneFails) {
   EXPECT_EQ(FolderContents(folder), std::vector<fs::path>{page.filename()});
 }
 
+// The system's steps, except that "link.htm" is a link (a reparse point),
+// to "real.htm" or to nothing, as Windows shows one; the new files made are counted.
+class LinkSteps : public win::Win32FileSteps {
+ public:
+  LinkSteps(fs::path link, fs::path real) : link_(std::move(link)), real_(std::move(real)) {}
+  int temporaryFiles = 0;
+
+  std::error_code CreateNew(const fs::path& path, std::unique_ptr<File>& file) override {
+    ++temporaryFiles;
+    return win::Win32FileSteps::CreateNew(path, file);
+  }
+
+ protected:
+  DWORD Attributes(const fs::path& path) override {
+    if (path == link_) return FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
+    return win::Win32FileSteps::Attributes(path);
+  }
+  std::error_code FollowLink(const fs::path& link, Target& target) override {
+    target = real_.empty() ? Target{TargetKind::Unresolved, link} : Target{TargetKind::RegularFile, real_};
+    return {};
+  }
+
+ private:
+  fs::path link_, real_;
+};
+
+TEST_F(Win32PageFileStoreTest, ALinkIsWrittenThroughAndStays) {
+  const fs::path link = folder_.Path() / L"link.htm", real = folder_.Path() / L"real.htm";
+  SavePageLines(OneLinePage("the link"), link, store_);
+  SavePageLines(OneLinePage("old"), real, store_);
+  LinkSteps steps(link, real);
+  win::Win32PageFileStore through(steps);
+  SavePageLines(OneLinePage("new"), link, through);
+  EXPECT_EQ(ReadFile(real), "new\r\n");
+  EXPECT_EQ(ReadFile(link), "the link\r\n") << "the link itself is not replaced";
+  EXPECT_EQ(steps.temporaryFiles, 1) << "the file it names is replaced whole";
+  EXPECT_EQ(FolderContents(folder_.Path()), (std::vector<fs::path>{L"link.htm", L"real.htm"}));
+}
+
+TEST_F(Win32PageFileStoreTest, ALinkToNothingIsWrittenThroughInPlace) {
+  const fs::path link = folder_.Path() / L"link.htm";
+  SavePageLines(OneLinePage("old"), link, store_);
+  LinkSteps steps(link, fs::path());
+  win::Win32PageFileStore through(steps);
+  SavePageLines(OneLinePage("new"), link, through);
+  // Here the "link" is a plain file: what the system makes at the other end of a real one is this.
+  EXPECT_EQ(ReadFile(link), "new\r\n");
+  EXPECT_EQ(steps.temporaryFiles, 0) << "nothing to replace: the page is created through the link";
+  EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"link.htm"});
+}
+
 // marbelo-page.exe streams its pages through this store.
 TEST_F(Win32PageFileStoreTest, AStreamReplacesThePageOnlyWhenItIsWhole) {
   SavePageLines(OneLinePage("old"), page_, store_);
