@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "code_page.h"
 #include "errors.h"
 
 namespace marbelo {
@@ -145,10 +146,22 @@ fs::path TemporaryPathBeside(const fs::path& target, unsigned attempt) {
 
 bool NamesAFolder(const fs::path& path) { return !path.empty() && !path.has_filename(); }
 
-std::string PathToUtf8(const fs::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return std::string(utf8.begin(), utf8.end());
+namespace {
+
+// A template, so that only the branch of the platform's character type is compiled.
+template <typename Char>
+std::string NativeToUtf8(const std::basic_string<Char>& native) {
+  if constexpr (sizeof(Char) == 1) {
+    return native;
+  } else {
+    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(native.data()), native.size()));
+  }
 }
+
+}  // namespace
+
+// The project's own conversion, as every text of the programs is converted.
+std::string PathToUtf8(const fs::path& path) { return NativeToUtf8(path.native()); }
 
 std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept {
   const std::size_t last = systemDescription.find_last_not_of(" \t\r\n.");
