@@ -32,19 +32,4 @@ void PageLines::Grow(std::size_t needed) {
   capacity_ = capacity;
 }
 
-void PageLines::Append(std::initializer_list<TextView> pieces) {
-  std::size_t length = 2;
-  for (TextView piece : pieces) length += piece.size();
-  if (length > capacity_ - size_) Grow(length);
-  char* out = data_.get() + size_;
-  for (TextView piece : pieces) {
-    std::memcpy(out, piece.data(), piece.size());
-    out += piece.size();
-  }
-  out[0] = '\r';
-  out[1] = '\n';
-  size_ += length;
-  ++count_;
-}
-
 }  // namespace marbelo

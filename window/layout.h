@@ -15,7 +15,6 @@ constexpr int kFormWidth = 488;
 constexpr int kFormHeight = 136;
 constexpr POINT kStoredPlace{143, 138};  // holds only until the first show centres the window
 
-constexpr wchar_t kFormCaption[] = L"Marbelo v 1.0";
 constexpr wchar_t kFontFace[] = L"MS Sans Serif";
 constexpr wchar_t kFallbackFontFace[] = L"Tahoma";
 constexpr int kFontHeight = -11;  // 8 points at 96 pixels per inch

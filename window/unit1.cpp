@@ -290,10 +290,12 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 void TForm1::CloseSequence() {
+  // Closing is always allowed: no handler is asked. The close action starts
+  // as caHide and FormClose leaves it so; for the main window that action
+  // ends the program instead of hiding the window.
   TCloseAction action = TCloseAction::caHide;
   FormClose(action);
-  // The main window's close ends the program instead of hiding it.
-  if (action != TCloseAction::caNone) application_.Terminate();
+  application_.Terminate();
 }
 
 void TForm1::OnActivate(WPARAM wParam) {
