@@ -1,7 +1,7 @@
 // The copied address of one file of a series fills folder, extension and first number.
 #include "core/address_split.h"
 #include "win32/text_convert.h"
-#include "unit1.h"
+#include "window/unit1.h"
 
 namespace marbelo::win {
 namespace {

@@ -1,9 +1,9 @@
 // The first- and last-number fields and their spinners.
 #include "core/number_check.h"
 #include "core/number_text.h"
-#include "message_boxes.h"
+#include "window/controls/message_boxes.h"
 #include "win32/text_convert.h"
-#include "unit1.h"
+#include "window/unit1.h"
 
 namespace marbelo::win {
 

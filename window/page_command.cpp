@@ -1,9 +1,9 @@
 // The button "[ Создать ]": save dialog, page build, page file, success box.
 #include "core/link_page.h"
 #include "core/page_file.h"
-#include "message_boxes.h"
+#include "window/controls/message_boxes.h"
 #include "win32/text_convert.h"
-#include "unit1.h"
+#include "window/unit1.h"
 
 namespace marbelo::win {
 

@@ -1,13 +1,13 @@
-#include "unit1.h"
+#include "window/unit1.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include "application.h"
+#include "window/application.h"
 #include "core/errors.h"
 #include "win32/dpi.h"
-#include "form_layout.h"
-#include "layout.h"
+#include "window/layout/placement.h"
+#include "window/layout/control_table.h"
 #include "win32/text_convert.h"
 #include "win32/error_text.h"
 

@@ -18,7 +18,7 @@
 #include "screen_density.h"
 #include "screen_pixels.h"
 #include "win32/handles.h"
-#include "window/layout.h"
+#include "window/layout/control_table.h"
 
 namespace marbelo::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "form_fixture.h"
 #include "screen_pixels.h"
-#include "window/form_layout.h"
+#include "window/layout/placement.h"
 
 namespace marbelo::test {
 namespace {

@@ -1,10 +1,10 @@
-#include "surface_window.h"
+#include "window/controls/window_class.h"
 
 #include <exception>
 #include <new>
 #include <stdexcept>
 
-#include "application.h"
+#include "window/application.h"
 #include "win32/error_text.h"
 
 namespace marbelo::win {

@@ -1,7 +1,7 @@
 // The title strip: drag by the strip, the close and minimize glyphs, the address ticker.
 #include "core/ticker.h"
 #include "win32/text_convert.h"
-#include "unit1.h"
+#include "window/unit1.h"
 
 namespace marbelo::win {
 namespace {

@@ -1,8 +1,8 @@
-#include "form_density.h"
+#include "window/layout/form_density.h"
 
 #include <iterator>
 
-#include "form_layout.h"
+#include "window/layout/placement.h"
 #include "resources/resource_ids.h"
 #include "win32/error_text.h"
 

@@ -1,4 +1,4 @@
-#include "spinner.h"
+#include "window/controls/spinner.h"
 
 #include <commctrl.h>
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "accessible_window.h"
+#include "window/access/accessible_window.h"
 #include "win32/com_ptr.h"
-#include "field_names.h"
+#include "window/access/field_names.h"
 
 namespace marbelo::win {
 

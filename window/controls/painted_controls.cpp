@@ -1,4 +1,4 @@
-#include "painted_controls.h"
+#include "window/controls/painted_controls.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "form_layout.h"
+#include "window/layout/placement.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Enter runs "[ Создать ]" as a default push button would, and the painted
 // controls' actions asked for by the keyboard or a screen reader run from the
 // message loop.
-#include "unit1.h"
+#include "window/unit1.h"
 #include "win32/error_text.h"
 
 namespace marbelo::win {

@@ -3,7 +3,7 @@
 
 #include "core/layout_scale.h"
 #include "win32/handles.h"
-#include "layout.h"
+#include "window/layout/control_table.h"
 
 namespace marbelo::win {
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "win32/dpi.h"
-#include "layout.h"
-#include "unit1.h"
+#include "window/layout/control_table.h"
+#include "window/unit1.h"
 #include "win32/error_text.h"
 
 namespace marbelo::win {

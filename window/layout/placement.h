@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "core/layout_scale.h"
-#include "layout.h"
+#include "window/layout/control_table.h"
 
 namespace marbelo::win::layout {
 

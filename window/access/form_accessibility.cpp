@@ -1,9 +1,9 @@
-#include "form_accessibility.h"
+#include "window/access/form_accessibility.h"
 
 #include <string_view>
 #include <utility>
 
-#include "unit1.h"
+#include "window/unit1.h"
 
 namespace marbelo::win {
 namespace {
