@@ -1,77 +1,177 @@
 #pragma once
 #include <windows.h>
 
-namespace marbelo::win::layout {
+#include <commctrl.h>
 
-// The main window's stored layout at 96 pixels per inch: positions relative
-// to the parent's client area, colours as the window shows them.
+#include <array>
+#include <cstddef>
 
-struct Box {
-  int left, top, width, height;
-  RECT Rect() const { return {left, top, left + width, top + height}; }
+#include "core/layout_scale.h"
+#include "window/layout/colours.h"
+
+namespace marbelo::win {
+
+// Every control of the main window, the window itself first, in the order in
+// which the layout creates them: a panel before what it holds, the windowed
+// controls of a parent in their tab order.
+enum class Control : std::size_t {
+  Form1,
+  Bevel1,
+  Label1,
+  Subj,
+  Panel1,
+  SpeedButton1,
+  Gauge1,
+  Label2,
+  Label3,
+  Label4,
+  Label5,
+  Label6,
+  Label7,
+  EditEnd,
+  EditBegin,
+  EditURL,
+  UpDown1,
+  UpDown2,
+  EditZero,
+  EditExt,
+  Panel2,
+  Image3,
+  Image1,
+};
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::Image1) + 1;
+
+constexpr std::size_t IndexOf(Control control) noexcept { return static_cast<std::size_t>(control); }
+
+enum class ControlKind {
+  Form,        // the main window
+  Panel,       // a child window that paints its face and the painted controls on it
+  Edit,        // a one-line field
+  ComboBox,    // an editable drop-down box
+  Spinner,     // an up-down control
+  Frame,       // painted: a raised frame
+  Label,       // painted: one line of text, as wide as its text
+  PushButton,  // painted: a flat button with a caption
+  Gauge,       // painted: a horizontal progress bar with its percentage
+  Glyph,       // painted: a picture that clicks
 };
 
-constexpr int kFormWidth = 488;
-constexpr int kFormHeight = 136;
-constexpr POINT kStoredPlace{143, 138};  // holds only until the first show centres the window
+constexpr bool IsWindowed(ControlKind kind) noexcept {
+  return kind == ControlKind::Form || kind == ControlKind::Panel || kind == ControlKind::Edit ||
+         kind == ControlKind::ComboBox || kind == ControlKind::Spinner;
+}
 
-constexpr wchar_t kFontFace[] = L"MS Sans Serif";
-constexpr wchar_t kFallbackFontFace[] = L"Tahoma";
-constexpr int kFontHeight = -11;  // 8 points at 96 pixels per inch
+// A panel's own style: a lowered inner bevel inside its raised outer one.
+inline constexpr DWORD kPanelInnerLowered = 0x0001;
 
-constexpr COLORREF kMoneyGreen = RGB(0xC0, 0xDC, 0xC0);
-constexpr COLORREF kNavy = RGB(0x00, 0x00, 0x80);
-constexpr COLORREF kGreen = RGB(0x00, 0x80, 0x00);
-constexpr COLORREF kBlack = RGB(0x00, 0x00, 0x00);
-constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
-constexpr COLORREF kLabelFace = RGB(0xD4, 0xD0, 0xC8);
-constexpr COLORREF kFieldFace = RGB(0xA6, 0xA6, 0xA6);
-constexpr COLORREF kGaugeBack = RGB(0xB0, 0x9C, 0x8E);
-constexpr COLORREF kGaugeFore = RGB(0x80, 0x80, 0xFF);
+struct ControlRow {
+  Control control;
+  const char* name;
+  ControlKind kind;
+  Control parent;  // the window itself for the window
+  // At 96 pixels per inch, in the parent's client area (the window's: where
+  // it stands before its first show, and its client size). A label's width
+  // follows its text.
+  Rect box;
+  Anchors anchors;
+  // A windowed control's styles beyond WS_CHILD and WS_VISIBLE; WS_DISABLED
+  // on a painted control draws it disabled.
+  DWORD style;
+  DWORD exStyle;
+  // The stored text; a glyph's is the name a screen reader gives it.
+  const wchar_t* text;
+  // What a painted control or a panel paints itself with; the fields take
+  // the fields' colours.
+  Colour face;
+  Colour ink;
+  // The label whose caption names the control to a screen reader; the
+  // control itself when none does.
+  Control label;
+};
 
-// On the window.
-constexpr Box kBevel1{0, 0, 488, 22};
-constexpr POINT kLabel1At{8, 4};
-constexpr POINT kSubjAt{176, 4};
-constexpr Box kPanel1{0, 22, 488, 114};
-constexpr Box kPanel2{432, 2, 54, 18};
+namespace detail {
+using enum Control;
+using enum ControlKind;
+namespace c = colours;
+constexpr Anchors kAll = kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom;
+constexpr DWORD kField = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+constexpr Colour kNone = c::kBlack;  // for a control that paints no colour of its own
+constexpr int kGlyph = kDesignGlyphSize;
 
-// On Panel1.
-constexpr Box kSpeedButton1{344, 49, 137, 35};
-constexpr Box kGauge1{8, 89, 473, 17};
-constexpr POINT kLabel2At{8, 8};
-constexpr POINT kLabel3At{400, 8};
-constexpr POINT kLabel4At{8, 48};
-constexpr POINT kLabel5At{120, 48};
-constexpr POINT kLabel6At{240, 48};
-constexpr POINT kLabel7At{248, 8};
-constexpr Box kEditEnd{120, 64, 81, 19};
-constexpr Box kEditBegin{8, 64, 81, 19};
-constexpr Box kEditUrl{8, 24, 385, 19};
-constexpr Box kUpDown1{90, 63, 16, 20};
-constexpr Box kUpDown2{202, 63, 16, 20};
-constexpr Box kEditZero{240, 64, 97, 19};
-constexpr Box kEditExt{400, 24, 81, 21};
-constexpr int kEditExtItemHeight = 13;
-constexpr int kEditExtDropDownCount = 8;
+// clang-format off
+inline constexpr std::array<ControlRow, kControlCount> kControls = {{
+    // control     name            kind        parent  box at 96 dpi                 anchors                                  style                                              exStyle                              text                                          face            ink             label
+    // The window's text is the application's title; it has no frame, caption or system buttons, and its system menu serves the task-bar entry only.
+    {Form1,        "Form1",        Form,       Form1,  Rect::Box(143, 138, 488, 136), kDefaultAnchors,                        WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, L"",                                 c::kMoneyGreen, kNone,          Form1},
+    {Bevel1,       "Bevel1",       Frame,      Form1,  Rect::Box(0, 0, 488, 22),     kAnchorLeft | kAnchorTop | kAnchorRight, 0,                                                  0, L"",                                       kNone,          kNone,          Bevel1},
+    {Label1,       "Label1",       Label,      Form1,  Rect::Box(8, 4, 0, 13),       kDefaultAnchors,                         0,                                                  0, L"[ Marbelo v 1.0 ]",                      c::kMoneyGreen, c::kNavy,       Label1},
+    {Subj,         "Subj",         Label,      Form1,  Rect::Box(176, 4, 0, 13),     kDefaultAnchors,                         0,                                                  0, L"",                                       c::kMoneyGreen, c::kGreen,      Subj},
+    {Panel1,       "Panel1",       Panel,      Form1,  Rect::Box(0, 22, 488, 114),   kAll,                                    WS_CLIPCHILDREN | kPanelInnerLowered,               WS_EX_CONTROLPARENT, L"",                     c::kButtonFace, kNone,          Panel1},
+    {SpeedButton1, "SpeedButton1", PushButton, Panel1, Rect::Box(344, 49, 137, 35),  kDefaultAnchors,                         0,                                                  0, L"[ Создать ]",                            c::kButtonFace, c::kWindowText, SpeedButton1},
+    {Gauge1,       "Gauge1",       Gauge,      Panel1, Rect::Box(8, 89, 473, 17),    kAnchorLeft | kAnchorRight | kAnchorBottom, 0,                                               0, L"",                                       c::kGaugeBack,  c::kWhite,      Gauge1},
+    {Label2,       "Label2",       Label,      Panel1, Rect::Box(8, 8, 0, 13),       kDefaultAnchors,                         0,                                                  0, L"URL:  (например http://www.site.ru/pics/)", c::kLabelFace, c::kBlack,     Label2},
+    {Label3,       "Label3",       Label,      Panel1, Rect::Box(400, 8, 0, 13),     kDefaultAnchors,                         0,                                                  0, L"Тип файлов",                             c::kLabelFace,  c::kBlack,      Label3},
+    {Label4,       "Label4",       Label,      Panel1, Rect::Box(8, 48, 0, 13),      kDefaultAnchors,                         0,                                                  0, L"Начиная с",                              c::kLabelFace,  c::kBlack,      Label4},
+    {Label5,       "Label5",       Label,      Panel1, Rect::Box(120, 48, 0, 13),    kDefaultAnchors,                         0,                                                  0, L"Завершая",                               c::kLabelFace,  c::kBlack,      Label5},
+    {Label6,       "Label6",       Label,      Panel1, Rect::Box(240, 48, 0, 13),    kDefaultAnchors,                         0,                                                  0, L"Доп. нули в имени",                      c::kLabelFace,  c::kBlack,      Label6},
+    {Label7,       "Label7",       Label,      Panel1, Rect::Box(248, 8, 0, 13),     kDefaultAnchors,                         WS_DISABLED,                                        0, L"Dazo MARBELO",                           c::kButtonFace, c::kWindowText, Label7},
+    {EditEnd,      "EditEnd",      Edit,       Panel1, Rect::Box(120, 64, 81, 19),   kDefaultAnchors,                         kField,                                             0, L"",                                       c::kFieldFace,  c::kFieldText,  Label5},
+    {EditBegin,    "EditBegin",    Edit,       Panel1, Rect::Box(8, 64, 81, 19),     kDefaultAnchors,                         kField,                                             0, L"0",                                      c::kFieldFace,  c::kFieldText,  Label4},
+    {EditURL,      "EditURL",      Edit,       Panel1, Rect::Box(8, 24, 385, 19),    kDefaultAnchors,                         kField,                                             0, L"",                                       c::kFieldFace,  c::kFieldText,  Label2},
+    {UpDown1,      "UpDown1",      Spinner,    Panel1, Rect::Box(90, 63, 16, 20),    kDefaultAnchors,                         UDS_ARROWKEYS,                                      0, L"",                                       kNone,          kNone,          Label4},
+    {UpDown2,      "UpDown2",      Spinner,    Panel1, Rect::Box(202, 63, 16, 20),   kDefaultAnchors,                         UDS_ARROWKEYS,                                      0, L"",                                       kNone,          kNone,          Label5},
+    {EditZero,     "EditZero",     Edit,       Panel1, Rect::Box(240, 64, 97, 19),   kDefaultAnchors,                         kField,                                             0, L"#",                                      c::kFieldFace,  c::kFieldText,  Label6},
+    {EditExt,      "EditExt",      ComboBox,   Panel1, Rect::Box(400, 24, 81, 21),   kDefaultAnchors,                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, L"",                             c::kFieldFace,  c::kFieldText,  Label3},
+    {Panel2,       "Panel2",       Panel,      Form1,  Rect::Box(432, 2, 54, 18),    kAnchorTop | kAnchorRight,               0,                                                  0, L"",                                       c::kLabelFace,  kNone,          Panel2},
+    // The minimize glyph stands left of the close glyph, and a screen reader meets it first.
+    {Image3,       "Image3",       Glyph,      Panel2, Rect::Box(8, 1, kGlyph, kGlyph), kDefaultAnchors,                      0,                                                  0, L"Свернуть",                               kNone,          kNone,          Image3},
+    {Image1,       "Image1",       Glyph,      Panel2, Rect::Box(32, 1, kGlyph, kGlyph), kDefaultAnchors,                     0,                                                  0, L"Закрыть",                                kNone,          kNone,          Image1},
+}};
+// clang-format on
 
-// On Panel2.
-constexpr POINT kImage1At{32, 1};
-constexpr POINT kImage3At{8, 1};
-constexpr int kGlyphSize = 15;
+constexpr bool InOrder() noexcept {
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    if (IndexOf(kControls[i].control) != i) return false;
+    if (i > 0 && IndexOf(kControls[i].parent) >= i) return false;
+  }
+  return true;
+}
+static_assert(InOrder(), "each control at its own index, after its parent");
+}  // namespace detail
 
-constexpr wchar_t kLabel1Text[] = L"[ Marbelo v 1.0 ]";
-constexpr wchar_t kLabel2Text[] = L"URL:  (например http://www.site.ru/pics/)";
-constexpr wchar_t kLabel3Text[] = L"Тип файлов";
-constexpr wchar_t kLabel4Text[] = L"Начиная с";
-constexpr wchar_t kLabel5Text[] = L"Завершая";
-constexpr wchar_t kLabel6Text[] = L"Доп. нули в имени";
-constexpr wchar_t kLabel7Text[] = L"Dazo MARBELO";
-constexpr wchar_t kSpeedButton1Text[] = L"[ Создать ]";
-constexpr wchar_t kEditBeginText[] = L"0";
-constexpr wchar_t kEditZeroText[] = L"#";
-constexpr const wchar_t* kEditExtItems[] = {L".jpg", L".gpeg", L".gif", L".bmp"};
+using detail::kControls;
 
-constexpr UINT kTimer1Interval = 200;
+constexpr const ControlRow& Row(Control control) noexcept { return kControls[IndexOf(control)]; }
 
-}  // namespace marbelo::win::layout
+// A control's place among the controls of its kind, in table order: the
+// index of its object in the form's store of that kind.
+constexpr std::size_t SlotOf(Control control) noexcept {
+  std::size_t slot = 0;
+  for (std::size_t i = 0; i < IndexOf(control); ++i) slot += kControls[i].kind == Row(control).kind;
+  return slot;
+}
+
+constexpr std::size_t CountOf(ControlKind kind) noexcept {
+  std::size_t count = 0;
+  for (const ControlRow& row : kControls) count += row.kind == kind;
+  return count;
+}
+
+// The one-line fields and the extension box have one face and one text
+// colour: the window gives them one brush.
+constexpr bool FieldsLookAlike() noexcept {
+  for (const ControlRow& row : kControls) {
+    const bool field = row.kind == ControlKind::Edit || row.kind == ControlKind::ComboBox;
+    if (field && (row.face != Row(Control::EditExt).face || row.ink != Row(Control::EditExt).ink)) return false;
+  }
+  return true;
+}
+static_assert(FieldsLookAlike(), "every field in the extension box's colours");
+
+// The extension box's own settings: its list, the height of an item and how
+// many items the open list shows.
+inline constexpr const wchar_t* kEditExtItems[] = {L".jpg", L".gpeg", L".gif", L".bmp"};
+inline constexpr int kEditExtItemHeight = 13;
+inline constexpr int kEditExtDropDownCount = 8;
+
+}  // namespace marbelo::win

@@ -1,35 +1,21 @@
 #pragma once
 #include <windows.h>
 
+#include <array>
+
 #include "core/layout_scale.h"
 #include "window/layout/control_table.h"
 
-namespace marbelo::win::layout {
+namespace marbelo::win {
 
-// The edges of its parent that a control keeps its distance to when the parent's size changes.
-enum Anchor : unsigned { kAnchorLeft = 1, kAnchorTop = 2, kAnchorRight = 4, kAnchorBottom = 8 };
+// Where every control of the table stands, by Control, in a window whose
+// client area has size `client`, at `scale`: each box scaled, then anchored
+// to the real size of its parent. The window's own place is its client area.
+std::array<Rect, kControlCount> PlaceControls(Size client, const LayoutScale& scale = LayoutScale());
 
-// A control's place in a parent of client size `parent`, from its place in the
-// parent's stored size: each anchored edge keeps its distance to the same edge
-// of the parent, so a control anchored on both sides stretches with it.
-RECT Anchored(const Box& stored, SIZE storedParent, SIZE parent, unsigned anchors);
+// The window's client size at the scale: its stored size, scaled.
+Size ClientSizeAt(const LayoutScale& scale) noexcept;
 
-// A stored box at the scale: its edges scaled, never its sizes.
-Box Scaled(const Box& stored, const LayoutScale& scale) noexcept;
+inline RECT ToRECT(const Rect& r) noexcept { return {r.left, r.top, r.right, r.bottom}; }
 
-// The places of the controls that follow the window's size, at the layout's
-// scale; every other control keeps its scaled distance to the top-left corner
-// of its parent.
-struct FormPlaces {
-  RECT bevel1;  // on the window, along its top
-  RECT panel1;  // on the window, the rest of it
-  RECT panel2;  // on the window, at its top-right corner
-  RECT gauge1;  // on Panel1, along its left, right and bottom edges
-};
-FormPlaces PlaceForm(SIZE client, const LayoutScale& scale = LayoutScale());
-
-// The first show's place on a screen of this size: half of what the screen
-// leaves over on each side, rounded towards zero and never below 0.
-POINT CentredOnScreen(SIZE screen, SIZE window);
-
-}  // namespace marbelo::win::layout
+}  // namespace marbelo::win
