@@ -60,7 +60,12 @@ Picture RenderLabel(Control control, const std::wstring& text, bool disabled, in
 Picture RenderButton(const std::wstring& caption, int width, int height) {
   const win::UniqueFont font = DesignFont(FW_BOLD);
   const win::ControlRow& row = win::Row(Control::SpeedButton1);
-  const win::SpeedButton button{{{0, 0, width, height}}, caption, font.get(), row.face, row.ink};
+  win::SpeedButton button;
+  button.button.bounds = {0, 0, width, height};
+  button.caption = caption;
+  button.font = font.get();
+  button.face = row.face;
+  button.ink = row.ink;
   return Render(width, height, [&](HDC dc) { win::PaintSpeedButton(dc, button); });
 }
 
