@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <optional>
+
 #include "core/errors.h"
 #include "win32/dpi.h"
 #include "win32/error_text.h"
@@ -259,17 +261,33 @@ void TForm1::FocusField(HWND field) {
   focusedControl_ = field;
 }
 
+std::optional<LRESULT> TForm1::SurfaceMessage(Control host, HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      PaintBuffered(window, [&](HDC dc, const RECT& client) { PaintSurface(host, dc, client); });
+      return 0;
+    case WM_GETOBJECT:
+      return AccessibleObject(window, wParam, lParam);
+    case WM_DESTROY:
+      OnHostDestroyed(window);
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const std::optional<LRESULT> answer = SurfaceMessage(Control::Form1, window, message, wParam, lParam)) {
+    return *answer;
+  }
   switch (message) {
     case WM_NCHITTEST:
       return HitTest(window, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
       return 0;  // no maximize box: a double-click on the strip does nothing
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      PaintBuffered(window, [this](HDC dc, const RECT& client) { PaintSurface(Control::Form1, dc, client); });
-      return 0;
     case WM_TIMER:
       if (wParam == kTimer1Id) Timer1Timer();
       return 0;
@@ -304,11 +322,6 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     case kPostedClickMessage:
       OnPostedClick(wParam);
       return 0;
-    case WM_GETOBJECT:
-      return AccessibleObject(window, wParam, lParam);
-    case WM_DESTROY:
-      OnHostDestroyed(window);
-      return 0;
     case WM_SYSCOMMAND:
       if (OnSysCommand(wParam)) return 0;
       return ::DefWindowProcW(window, message, wParam, lParam);
@@ -329,13 +342,12 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
 LRESULT TForm1::PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // Null while the panel is being created, before the form holds its window.
   const ControlRow* panel = PanelOf(window);
+  if (panel) {
+    if (const std::optional<LRESULT> answer = SurfaceMessage(panel->control, window, message, wParam, lParam)) {
+      return *answer;
+    }
+  }
   switch (message) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      if (!panel) break;
-      PaintBuffered(window, [&](HDC dc, const RECT& client) { PaintSurface(panel->control, dc, client); });
-      return 0;
     case WM_COMMAND:
       OnPanelCommand(wParam, lParam);
       return 0;
@@ -353,13 +365,9 @@ LRESULT TForm1::PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CAPTURECHANGED:
       if (panel) OnPanelMouse(panel->control, message, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
-    case WM_GETOBJECT:
-      return AccessibleObject(window, wParam, lParam);
-    case WM_DESTROY:
-      OnHostDestroyed(window);
-      return 0;
+    default:
+      return ::DefWindowProcW(window, message, wParam, lParam);
   }
-  return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 const ControlRow* TForm1::PanelOf(HWND window) const noexcept {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/gauge_model.h"
@@ -133,6 +134,8 @@ class TForm1 : public MessageTarget {
   void CenterOnDesktop();
   void FocusField(HWND field);
   void CloseSequence();
+  // What the window and its panels answer alike: painting, the accessible object, the end.
+  std::optional<LRESULT> SurfaceMessage(Control host, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   const ControlRow* PanelOf(HWND window) const noexcept;
   void OnPanelCommand(WPARAM wParam, LPARAM lParam);
