@@ -102,7 +102,12 @@ void PaintGauge(HDC dc, const GaugeLook& look, int percent) {
   ::SetBkMode(dc, OPAQUE);
 }
 
-std::wstring GaugeText(int percent) { return std::to_wstring(percent) + L"%"; }
+std::wstring GaugeText(int percent) {
+  // The system's own formatting: the library's wide one costs the program more than the rest of this file.
+  wchar_t text[16];
+  ::wsprintfW(text, L"%d%%", percent);
+  return text;
+}
 
 void PaintGlyph(HDC dc, const Glyph& glyph) {
   BITMAP info{};
