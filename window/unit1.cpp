@@ -76,12 +76,9 @@ void TForm1::ApplyLayout() {
 }
 
 void TForm1::CreateControl(const ControlRow& row) {
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   const RECT box = ToRECT(row.box);
-  const HWND parent = row.kind == ControlKind::Form ? nullptr : Window(row.parent);
   switch (row.kind) {
     case ControlKind::Form:
-      // No frame, no caption, no system buttons; the system menu only serves the task-bar entry.
       form_.reset(CreateClassWindow(kFormClass, row.exStyle, row.style, application_.Title().c_str(), box, nullptr,
                                     *this));
       TakeWindowMenu();
@@ -90,9 +87,12 @@ void TForm1::CreateControl(const ControlRow& row) {
       return;
     case ControlKind::Panel:
       panels_[SlotOf(row.control)].reset(CreateClassWindow(kPanelClass, row.exStyle, WS_CHILD | WS_VISIBLE | row.style,
-                                                           row.text, box, parent, panelRoute_));
+                                                           row.text, box, Window(row.parent), panelRoute_));
       return;
-    case ControlKind::Frame:
+    case ControlKind::Edit:
+    case ControlKind::ComboBox:
+    case ControlKind::Spinner:
+      CreateSystemControl(row);
       return;
     case ControlKind::Label:
       LabelOf(row.control) = {{}, 13, 3, row.text, row.face, row.ink, nullptr, (row.style & WS_DISABLED) == 0};
@@ -105,16 +105,17 @@ void TForm1::CreateControl(const ControlRow& row) {
     case ControlKind::Gauge:
       gauge1Look_ = {{}, row.face.Value(), colours::kGaugeBar.Value(), row.ink.Value(), nullptr};
       return;
+    case ControlKind::Frame:
     case ControlKind::Glyph:
-      return;  // its picture is the density's
-    case ControlKind::Edit:
-    case ControlKind::ComboBox:
-    case ControlKind::Spinner:
-      break;
+      return;  // a place only, and a glyph's picture is the density's
   }
-  HWND window = ::CreateWindowExW(row.exStyle, SystemClassOf(row.kind), L"", WS_CHILD | WS_VISIBLE | row.style,
-                                  box.left, box.top, box.right - box.left, box.bottom - box.top, parent, nullptr,
-                                  instance, nullptr);
+}
+
+void TForm1::CreateSystemControl(const ControlRow& row) {
+  const RECT box = ToRECT(row.box);
+  const HWND window = ::CreateWindowExW(row.exStyle, SystemClassOf(row.kind), L"", WS_CHILD | WS_VISIBLE | row.style,
+                                        box.left, box.top, box.right - box.left, box.bottom - box.top,
+                                        Window(row.parent), nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (!window) ThrowLastError(std::string("CreateWindowEx(") + row.name + ")");
   switch (row.kind) {
     case ControlKind::Edit: {

@@ -129,6 +129,7 @@ class TForm1 : public MessageTarget {
   // unit1.cpp
   void ApplyLayout();
   void CreateControl(const ControlRow& row);
+  void CreateSystemControl(const ControlRow& row);
   void BindHandlers();
   void ArmTimer1();
   void CenterOnDesktop();
