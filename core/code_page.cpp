@@ -77,6 +77,10 @@ Text Utf16ToCp1251(std::u16string_view text, Unmappable policy) {
       out += static_cast<char>(b);
       continue;
     }
+    if (policy == Unmappable::QuestionPerUnit) {
+      out += '?';
+      continue;
+    }
     if (policy == Unmappable::Question) {
       out += '?';
       if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) ++i;

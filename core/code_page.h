@@ -8,8 +8,10 @@ namespace marbelo {
 
 // What becomes of a character that Windows-1251 cannot hold.
 enum class Unmappable {
-  Question,       // "?", as the system's own conversion does
-  HtmlReference,  // "&#NNNN;", so a page link still names the character
+  Question,         // "?", as the system's own conversion does
+  QuestionPerUnit,  // "?" for each UTF-16 unit, a surrogate pair's two as well:
+                    // every position of the result is the same position of the text
+  HtmlReference,    // "&#NNNN;", so a page link still names the character
 };
 
 Text Utf16ToCp1251(std::u16string_view text, Unmappable policy);

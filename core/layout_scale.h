@@ -14,11 +14,23 @@ inline constexpr int kDesignTextHeight = 13;
 // `dpi`, rounded half away from zero.
 int FontHeightForDpi(int designHeight, int dpi) noexcept;
 
-struct ScaledRect {
+// The layout's one rectangle: pixels relative to the parent's client area,
+// the right and bottom edges just outside it.
+struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const noexcept { return right - left; }
-  int Height() const noexcept { return bottom - top; }
-  friend bool operator==(const ScaledRect&, const ScaledRect&) = default;
+
+  // A box as a layout table gives it: left, top, width and height.
+  static constexpr Rect Box(int left, int top, int width, int height) noexcept {
+    return {left, top, left + width, top + height};
+  }
+  constexpr int Width() const noexcept { return right - left; }
+  constexpr int Height() const noexcept { return bottom - top; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Size {
+  int width = 0, height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
 };
 
 // The one scale of a window's layout. Edges are scaled, never sizes: two
@@ -36,17 +48,35 @@ class LayoutScale {
 
   // A design coordinate, relative to its parent, rounded half away from zero.
   int Edge(int designCoordinate) const noexcept;
-  // A box given by its design left, top, width and height.
-  ScaledRect Box(int left, int top, int width, int height) const noexcept;
+  // A design rectangle, edge by edge.
+  Rect Place(const Rect& design) const noexcept;
 
  private:
   explicit LayoutScale(int textHeight) noexcept : textHeight_(textHeight) {}
   int textHeight_ = kDesignTextHeight;
 };
 
+// The edges of its parent that a control keeps its distance to when the
+// parent's size changes.
+using Anchors = unsigned;
+inline constexpr Anchors kAnchorLeft = 1, kAnchorTop = 2, kAnchorRight = 4, kAnchorBottom = 8;
+// A control without anchors of its own keeps its distances to the left and top.
+inline constexpr Anchors kDefaultAnchors = kAnchorLeft | kAnchorTop;
+
+// A control's place in a parent of size `parent`, from its place `stored` in
+// the parent's stored size: each anchored edge keeps its distance to the same
+// edge of the parent, so a control anchored on both sides stretches with it,
+// down to nothing, and one anchored on the far side only moves with it.
+Rect Anchored(const Rect& stored, Size storedParent, Size parent, Anchors anchors) noexcept;
+
+// The first show's place of a window on a screen of this size: half of what
+// the screen leaves over on each side, rounded towards zero and never below 0.
+Rect CentredOnScreen(Size screen, Size window) noexcept;
+
 // The title-strip glyphs are drawn at these sizes, for 100, 125, 150 and
-// 200 per cent; a picture is never stretched.
+// 200 per cent; a picture is never stretched. The first is the design's.
 inline constexpr int kGlyphSizes[] = {15, 19, 23, 30};
+inline constexpr int kDesignGlyphSize = kGlyphSizes[0];
 // The drawn size nearest to `wanted`; between two, the smaller.
 int NearestGlyphSize(int wanted) noexcept;
 

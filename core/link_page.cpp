@@ -88,8 +88,9 @@ std::filesystem::path AddHtmExtension(const std::filesystem::path& path) {
   const auto& native = path.native();
   using Char = std::filesystem::path::value_type;
   if (native.find(static_cast<Char>('.')) != std::filesystem::path::string_type::npos) return path;
+  // In the path's own characters: a narrow text would go through the locale's conversion.
   std::filesystem::path withExtension = path;
-  withExtension += ".htm";
+  withExtension += std::filesystem::path::string_type{Char('.'), Char('h'), Char('t'), Char('m')};
   return withExtension;
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <type_traits>
 
 #include "code_page.h"
 #include "errors.h"
@@ -74,12 +75,22 @@ Text IntToText(std::int32_t value) {
   return Text(buffer, result.ptr);
 }
 
-Text TrimBlanks(TextView text) {
-  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+namespace {
+
+template <typename Char>
+std::basic_string_view<Char> TrimmedOfBlanks(std::basic_string_view<Char> text) noexcept {
+  using Unit = std::make_unsigned_t<Char>;
+  auto isBlank = [](Char c) { return static_cast<Unit>(c) <= 32; };
   std::size_t begin = 0, end = text.size();
   while (begin < end && isBlank(text[begin])) ++begin;
   while (end > begin && isBlank(text[end - 1])) --end;
-  return Text(text.substr(begin, end - begin));
+  return text.substr(begin, end - begin);
 }
+
+}  // namespace
+
+Text TrimBlanks(TextView text) { return Text(TrimmedOfBlanks(text)); }
+
+std::wstring_view TrimBlanks(std::wstring_view text) noexcept { return TrimmedOfBlanks(text); }
 
 }  // namespace marbelo

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "text.h"
 
@@ -16,5 +17,7 @@ Text IntToText(std::int32_t value);
 
 // Removes every character with a code from 0 to 32 at both ends.
 Text TrimBlanks(TextView text);
+// The same on a wide text, such as a caption the window shows.
+std::wstring_view TrimBlanks(std::wstring_view text) noexcept;
 
 }  // namespace marbelo

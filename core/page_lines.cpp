@@ -32,21 +32,6 @@ void PageLines::Grow(std::size_t needed) {
   capacity_ = capacity;
 }
 
-void PageLines::Append(std::initializer_list<TextView> pieces) {
-  std::size_t length = 2;
-  for (TextView piece : pieces) length += piece.size();
-  if (length > capacity_ - size_) Grow(length);
-  char* out = data_.get() + size_;
-  for (TextView piece : pieces) {
-    std::memcpy(out, piece.data(), piece.size());
-    out += piece.size();
-  }
-  out[0] = '\r';
-  out[1] = '\n';
-  size_ += length;
-  ++count_;
-}
-
 void PageLines::Put(TextView bytes) {
   if (bytes.size() > capacity_ - size_) Grow(bytes.size());
   std::memcpy(data_.get() + size_, bytes.data(), bytes.size());

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -20,9 +19,8 @@ class PageLines {
   // Makes room for this many more bytes of text; throws EOutOfMemory.
   void Reserve(std::size_t moreBytes);
 
-  // Appends one line made of these pieces, followed by CR LF.
-  void Append(std::initializer_list<TextView> pieces);
-  // The one-piece form, inline: a build appends every link line through it.
+  // Appends one line, followed by CR LF; inline, since a build appends every
+  // link line through it.
   void Append(TextView line) {
     const std::size_t length = line.size() + 2;
     if (length > capacity_ - size_) Grow(length);

@@ -28,4 +28,22 @@ struct TickerState {
 // (std::out_of_range).
 TickerState TickerStep(std::int32_t counter, TextView shown, TextView tickerText);
 
+// The ticker where the window keeps it: the counter is Timer1's Tag, the text
+// shown so far Subj's caption. Each tick of Timer1 steps both; nothing else
+// changes them.
+class Ticker {
+ public:
+  explicit Ticker(TextView tickerText = kTickerText) noexcept : tickerText_(tickerText) {}
+
+  std::int32_t Timer1Tag() const noexcept { return state_.Counter; }
+  const Text& SubjCaption() const noexcept { return state_.Shown; }
+
+  // One tick: TickerStep on what the two hold.
+  void Step() { state_ = TickerStep(state_.Counter, state_.Shown, tickerText_); }
+
+ private:
+  TextView tickerText_;
+  TickerState state_{0, {}};
+};
+
 }  // namespace marbelo

@@ -3,9 +3,10 @@
 #ifndef MARBELO_RESOURCES_RESOURCE_IDS_H
 #define MARBELO_RESOURCES_RESOURCE_IDS_H
 
-/* The title-strip glyphs, 24-bit bitmaps whose exactly white (#FFFFFF)
-   pixels are transparent: 15 x 15 at 96 pixels per inch, and drawn again at
-   19, 23 and 30 pixels for 125, 150 and 200 per cent. */
+/* The title-strip glyphs, 24-bit bitmaps: every pixel of exactly the colour
+   of a picture's bottom-left pixel (white, #FFFFFF, in each of them) is
+   transparent. 15 x 15 at 96 pixels per inch, and drawn again at 19, 23 and
+   30 pixels for 125, 150 and 200 per cent. */
 #define IDB_GLYPH_CLOSE       201
 #define IDB_GLYPH_MINIMIZE    202
 #define IDB_GLYPH_CLOSE_19    211

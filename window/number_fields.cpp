@@ -1,19 +1,19 @@
 // The first- and last-number fields and their spinners.
 #include "core/number_check.h"
 #include "core/number_text.h"
-#include "message_boxes.h"
+#include "window/controls/message_boxes.h"
 #include "win32/text_convert.h"
-#include "unit1.h"
+#include "window/unit1.h"
 
 namespace marbelo::win {
 
-void TForm1::EditBeginChange() { NumberCheck(editBegin_, upDown1_); }
+void TForm1::EditBeginChange() { NumberCheck(EditBegin(), UpDown1()); }
 
-void TForm1::EditEndChange() { NumberCheck(editEnd_, upDown2_); }
+void TForm1::EditEndChange() { NumberCheck(EditEnd(), UpDown2()); }
 
-void TForm1::UpDown1Click(Spinner::Direction /*button*/) { SpinnerClick(upDown1_, editBegin_); }
+void TForm1::UpDown1Click(Spinner::Direction /*button*/) { SpinnerClick(UpDown1(), EditBegin()); }
 
-void TForm1::UpDown2Click(Spinner::Direction /*button*/) { SpinnerClick(upDown2_, editEnd_); }
+void TForm1::UpDown2Click(Spinner::Direction /*button*/) { SpinnerClick(UpDown2(), EditEnd()); }
 
 void TForm1::NumberCheck(EditField& field, Spinner& spinner) {
   ++changeHandlerRuns_;

@@ -1,9 +1,9 @@
 // The button "[ Создать ]": save dialog, page build, page file, success box.
 #include "core/link_page.h"
 #include "core/page_file.h"
-#include "message_boxes.h"
+#include "window/controls/message_boxes.h"
 #include "win32/text_convert.h"
-#include "unit1.h"
+#include "window/unit1.h"
 
 namespace marbelo::win {
 
@@ -17,10 +17,10 @@ void TForm1::SpeedButton1Click() {
 
   // Characters the code page lacks go into the links as character
   // references, so the browser still asks for the address the user typed.
-  const Text last = ToCp1251(editEnd_.Text());
-  const Text zeros = ToCp1251(editZero_.Text());
-  const Text first = ToCp1251(editBegin_.Text());
-  const Text folder = ToCp1251(editUrl_.Text(), Unmappable::HtmlReference);
+  const Text last = ToCp1251(EditEnd().Text());
+  const Text zeros = ToCp1251(EditZero().Text());
+  const Text first = ToCp1251(EditBegin().Text());
+  const Text folder = ToCp1251(EditURL().Text(), Unmappable::HtmlReference);
   const Text extension = ToCp1251(editExt_.Text(), Unmappable::HtmlReference);
   BuildLinkPage(*pageLines_, folder, first, last, zeros, extension, gauge1_);
   SavePageLines(*pageLines_, path, fileStore_);

@@ -4,23 +4,27 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/gauge_model.h"
 #include "core/page_lines.h"
 #include "core/text.h"
-#include "combo_autocomplete.h"
-#include "edit_field.h"
-#include "form_accessibility.h"
-#include "flat_combo_frame.h"
-#include "form_density.h"
+#include "core/ticker.h"
 #include "win32/handles.h"
-#include "painted_controls.h"
-#include "save_dialog.h"
-#include "spinner.h"
-#include "surface_window.h"
 #include "win32/page_file_store.h"
-#include "window_icons.h"
+#include "window/access/form_accessibility.h"
+#include "window/controls/combo_autocomplete.h"
+#include "window/controls/edit_field.h"
+#include "window/controls/flat_combo_frame.h"
+#include "window/controls/painted_controls.h"
+#include "window/controls/push_button.h"
+#include "window/controls/save_dialog.h"
+#include "window/controls/spinner.h"
+#include "window/controls/window_class.h"
+#include "window/controls/window_icons.h"
+#include "window/layout/control_table.h"
+#include "window/layout/form_density.h"
 
 namespace marbelo::win {
 
@@ -28,10 +32,23 @@ class TApplication;
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
-// What the keyboard or a screen reader can ask of the painted controls.
-enum class PaintedAction : WPARAM { SpeedButton1Click = 1, Image1Click, Image3Click };
 
-// The main window: every control of the stored layout and every handler.
+// The main window, Form1: every control of the table of controls
+// (layout/control_table.h) and every handler. Its methods, by file:
+//   unit1.cpp                  building from the table, the handlers' bindings, FormCreate,
+//                              FormClose, the close sequence, the first show, the focus, and
+//                              the message dispatch of the window and of its panels
+//   form_paint.cpp             painting the window, its panels and their painted controls
+//   form_placement.cpp         the density (fonts, pictures, the window's size), the one
+//                              placement of the table, WM_DPICHANGED
+//   window_chrome.cpp          the hit test that drags the window, Image1Click, Image3Click
+//   address_ticker.cpp         Timer1Timer
+//   page_command.cpp           SpeedButton1Click
+//   number_fields.cpp          EditBeginChange, EditEndChange, UpDown1Click, UpDown2Click
+//   address_prefill.cpp        the clipboard pre-fill of FormCreate
+//   window_menu.cpp            the task-bar entry's window menu
+//   access/posted_actions.cpp  Enter, and the clicks the keyboard or a screen reader asks for
+//   access/form_accessibility.cpp  the answers to WM_GETOBJECT
 class TForm1 : public MessageTarget {
  public:
   // Builds the window hidden: the layout, then FormCreate.
@@ -43,33 +60,39 @@ class TForm1 : public MessageTarget {
   // The first show: the start request, centring, activation and focus in EditEnd.
   void Show(int showCommand);
 
+  // The controls by name.
   HWND Handle() const noexcept { return form_.get(); }
-  HWND Panel1() const noexcept { return panel1_.get(); }
-  HWND Panel2() const noexcept { return panel2_.get(); }
-  EditField& EditURL() noexcept { return editUrl_; }
-  EditField& EditBegin() noexcept { return editBegin_; }
-  EditField& EditEnd() noexcept { return editEnd_; }
-  EditField& EditZero() noexcept { return editZero_; }
+  HWND Panel1() const noexcept { return Window(Control::Panel1); }
+  HWND Panel2() const noexcept { return Window(Control::Panel2); }
+  EditField& EditURL() noexcept { return edits_[SlotOf(Control::EditURL)]; }
+  EditField& EditBegin() noexcept { return edits_[SlotOf(Control::EditBegin)]; }
+  EditField& EditEnd() noexcept { return edits_[SlotOf(Control::EditEnd)]; }
+  EditField& EditZero() noexcept { return edits_[SlotOf(Control::EditZero)]; }
   EditField& EditExt() noexcept { return editExt_; }
-  Spinner& UpDown1() noexcept { return upDown1_; }
-  Spinner& UpDown2() noexcept { return upDown2_; }
+  Spinner& UpDown1() noexcept { return spinners_[SlotOf(Control::UpDown1)]; }
+  Spinner& UpDown2() noexcept { return spinners_[SlotOf(Control::UpDown2)]; }
   GaugeModel& Gauge1() noexcept { return gauge1_; }
   SaveDialog& SaveDialog1() noexcept { return saveDialog1_; }
+  const SpeedButton& SpeedButton1() const noexcept { return speedButton1_; }
   const PageLines* Lines() const noexcept { return pageLines_.get(); }
-  const std::wstring& SubjCaption() const noexcept { return subj_.caption; }
-  std::int32_t Timer1Tag() const noexcept { return timer1Tag_; }
+  const std::wstring& SubjCaption() const noexcept { return Label(Control::Subj).caption; }
+  std::int32_t Timer1Tag() const noexcept { return ticker_.Timer1Tag(); }
   TWindowState WindowState() const noexcept { return windowState_; }
   int FormCloseRuns() const noexcept { return formCloseRuns_; }
   int ChangeHandlerRuns() const noexcept { return changeHandlerRuns_; }
-  RECT SpeedButton1Bounds() const noexcept { return speedButton1_.bounds; }
-  const SpeedButtonState& SpeedButton1State() const noexcept { return speedButton1_; }
-  RECT Gauge1Bounds() const noexcept { return gauge1Look_.bounds; }
-  RECT Bevel1Bounds() const noexcept { return bevel1_; }
-  RECT Image1Bounds() const noexcept;
-  RECT Image3Bounds() const noexcept;
-  RECT LabelBounds(int number) const noexcept;
-  // Label1 to Label7 by number; any other number is Subj.
-  const PaintedLabel& Label(int number) const noexcept;
+
+  // The controls by the table: a windowed control's window (null for a
+  // painted one), a label by its name, and where a control stands in its
+  // parent's client area.
+  HWND Window(Control control) const noexcept;
+  const PaintedLabel& Label(Control label) const noexcept { return labels_[SlotOf(label)]; }
+  RECT Bounds(Control control) const noexcept;
+  RECT SpeedButton1Bounds() const noexcept { return Bounds(Control::SpeedButton1); }
+  RECT Gauge1Bounds() const noexcept { return Bounds(Control::Gauge1); }
+  RECT Bevel1Bounds() const noexcept { return Bounds(Control::Bevel1); }
+  RECT Image1Bounds() const noexcept { return Bounds(Control::Image1); }
+  RECT Image3Bounds() const noexcept { return Bounds(Control::Image3); }
+  RECT LabelBounds(Control label) const noexcept { return Label(label).Bounds(); }
 
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -85,95 +108,101 @@ class TForm1 : public MessageTarget {
   void Image3Click();
   void Timer1Timer();
 
-  // Runs a painted control's action from the message loop; false if it cannot be posted.
-  bool PostAction(PaintedAction action);
+  // Runs a painted push button's click from the message loop; false if it cannot be posted.
+  bool PostClick(Control button);
 
  private:
-  // Routes a panel's messages to its handler in the form.
+  // Routes the panels' messages to the form.
   class PanelRoute : public MessageTarget {
    public:
-    using Handler = LRESULT (TForm1::*)(HWND, UINT, WPARAM, LPARAM);
-    PanelRoute(TForm1& form, Handler handler) : form_(form), handler_(handler) {}
+    explicit PanelRoute(TForm1& form) : form_(form) {}
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
-      return (form_.*handler_)(window, message, wParam, lParam);
+      return form_.PanelMessage(window, message, wParam, lParam);
     }
 
    private:
     TForm1& form_;
-    Handler handler_;
   };
 
-  static constexpr UINT kPaintedActionMessage = WM_APP + 1;
+  static constexpr UINT kPostedClickMessage = WM_APP + 1;
 
-  struct Glyph {
-    POINT at{};
-    int size = 0;
-    UniqueBitmap bitmap;
-    COLORREF transparent = RGB(255, 255, 255);
-    RECT Bounds() const { return {at.x, at.y, at.x + size, at.y + size}; }
-  };
-
+  // unit1.cpp
   void ApplyLayout();
-  void ApplySystemColours();
-  void CreateFields();
-  void CreateLabels();
-  void LoadGlyphs();
-  void FitLabels();
+  void CreateControl(const ControlRow& row);
+  void CreateSystemControl(const ControlRow& row);
+  void BindHandlers();
   void ArmTimer1();
   void CenterOnDesktop();
   void FocusField(HWND field);
-
-  LRESULT Panel1Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Panel2Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-  void PaintForm(HDC dc, const RECT& client);
-  void PaintPanel1(HDC dc, const RECT& client);
-  void PaintPanel2(HDC dc, const RECT& client);
-  void PaintGaugeNow();
-  void InvalidateLabel(const PaintedLabel& label);
-
   void CloseSequence();
-  LRESULT HitTest(HWND window, WPARAM wParam, LPARAM lParam);
-  LRESULT FieldColor(HDC dc);
-  void OnPanel1Command(WPARAM wParam, LPARAM lParam);
-  void OnPanel1Scroll(WPARAM wParam, LPARAM lParam);
-  void OnSpeedButtonMouse(UINT message, POINT at);
-  void OnGlyphMouse(UINT message, POINT at);
+  // What the window and its panels answer alike: painting, the accessible object, the end.
+  std::optional<LRESULT> SurfaceMessage(Control host, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  const ControlRow* PanelOf(HWND window) const noexcept;
+  void OnPanelCommand(WPARAM wParam, LPARAM lParam);
+  void OnPanelScroll(WPARAM wParam, LPARAM lParam);
+  void OnPanelMouse(Control panel, UINT message, POINT at);
   void OnActivate(WPARAM wParam);
   void OnSetFocus();
   void OnSize(WPARAM wParam);
-  void PlaceControls();
   void OnSysColorChange();
+  PaintedLabel& LabelOf(Control label) noexcept { return labels_[SlotOf(label)]; }
+  PushButton* Button(Control control) noexcept;
 
-  // The window at its screen density: form_scaling.cpp.
-  void ApplyDensity();
+  // form_paint.cpp
+  void PaintSurface(Control host, HDC dc, const RECT& client);
+  void PaintControl(HDC dc, const ControlRow& row);
+  void PaintGaugeNow();
+  void InvalidateLabel(Control label);
+  LRESULT FieldColour(HDC dc);
+
+  // form_placement.cpp
+  void UseDensity();
+  void LoadGlyphs();
+  void FitLabels();
   void SizeEditExt();
+  void LayOut();
   RECT WindowRectAt(const FormDensity& density) const;
-  void ResizeToDensity();
+  void MoveWithoutLayout(const RECT& place, UINT flags);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   BOOL OnGetDpiScaledSize(UINT dpi, SIZE& size) const;
 
-  // The window menu: window_menu.cpp.
+  // window_chrome.cpp
+  LRESULT HitTest(HWND window, WPARAM wParam, LPARAM lParam);
+
+  // address_ticker.cpp
+  void SetSubjCaption(const Text& caption);
+
+  // window_menu.cpp
   void TakeWindowMenu();
   bool OnSysCommand(WPARAM command);
   void OnWindowMenuOpening(HMENU menu);
   void OnWindowMenuClosed();
-  void SetSubjCaption(const Text& caption);
+
+  // number_fields.cpp
+  void NumberCheck(EditField& field, Spinner& spinner);
+  void SpinnerClick(Spinner& spinner, EditField& field);
+
+  // address_prefill.cpp
+  void PrefillFromClipboard();
+
+  // access/posted_actions.cpp
   void OnFormCommand(WPARAM wParam);
-  void OnPostedAction(WPARAM action);
+  void OnPostedClick(WPARAM control);
+
+  // access/form_accessibility.cpp
   LRESULT AccessibleObject(HWND window, WPARAM wParam, LPARAM lParam);
   void OnHostDestroyed(HWND window) noexcept;
 
-  void NumberCheck(EditField& field, Spinner& spinner);
-  void SpinnerClick(Spinner& spinner, EditField& field);
-  void PrefillFromClipboard();
+  // The kinds of control the table has only one of, kept by their own names.
+  static_assert(CountOf(ControlKind::Frame) == 1 && CountOf(ControlKind::PushButton) == 1 &&
+                CountOf(ControlKind::Gauge) == 1 && CountOf(ControlKind::ComboBox) == 1);
 
   TApplication& application_;
   FormDensity density_;
   WindowIcons icons_;
   UniqueBrush fieldBrush_;
-  PanelRoute panel1Route_{*this, &TForm1::Panel1Message};
-  PanelRoute panel2Route_{*this, &TForm1::Panel2Message};
+  PanelRoute panelRoute_{*this};
 
   // Outlives the windows, whose destruction still reaches it; emptied first
   // when the form goes, so no object answers for a window being destroyed.
@@ -182,31 +211,29 @@ class TForm1 : public MessageTarget {
   // Declared after the resources they use; the destructor destroys them
   // before any member that their messages reach.
   UniqueWindow form_;
-  UniqueWindow panel1_;
-  UniqueWindow panel2_;
+  std::array<UniqueWindow, CountOf(ControlKind::Panel)> panels_;
 
   RECT bevel1_{};
-  PaintedLabel label1_;
-  PaintedLabel subj_;
-  std::array<PaintedLabel, 6> panelLabels_;  // Label2 to Label7
-  SpeedButtonState speedButton1_;
+  std::array<PaintedLabel, CountOf(ControlKind::Label)> labels_;
+  SpeedButton speedButton1_;
   GaugeLook gauge1Look_;
   GaugeModel gauge1_;
-  Glyph image1_;
-  Glyph image3_;
-  int pressedGlyph_ = 0;  // 1 or 3 while a glyph holds the mouse
-  EditField editEnd_, editBegin_, editUrl_, editZero_, editExt_;
+  std::array<Glyph, CountOf(ControlKind::Glyph)> glyphs_;
+  std::array<PushButtonMouse, CountOf(ControlKind::Panel)> panelMice_;
+  std::array<EditField, CountOf(ControlKind::Edit)> edits_;
+  EditField editExt_;
   ComboAutoComplete editExtCompletion_;
   FlatComboFrame editExtFrame_;
-  Spinner upDown1_, upDown2_;
+  std::array<Spinner, CountOf(ControlKind::Spinner)> spinners_;
   SaveDialog saveDialog1_;
   Win32PageFileStore fileStore_;
   std::unique_ptr<PageLines> pageLines_;
+  Ticker ticker_;
 
-  std::int32_t timer1Tag_ = 0;
   TWindowState windowState_ = TWindowState::wsNormal;
-  bool shown_ = false;
-  bool trackingMouse_ = false;
+  // Until the controls exist, and while the window takes a size that its
+  // caller lays out itself, a size report places nothing.
+  bool layoutHeld_ = true;
   HWND focusedControl_ = nullptr;
   HMENU windowMenu_ = nullptr;  // the window's own copy of the system menu
   std::wstring moveText_;       // Move's text while the window menu shows without it

@@ -1,5 +1,5 @@
 // The window menu: only the task-bar entry's, with restore, minimize and close.
-#include "unit1.h"
+#include "window/unit1.h"
 
 namespace marbelo::win {
 

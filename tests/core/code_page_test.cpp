@@ -18,6 +18,7 @@ TEST(CodePage, EveryByteSurvivesTheWayThroughUtf16AndUtf8) {
   const std::u16string utf16 = Cp1251ToUtf16(bytes);
   ASSERT_EQ(utf16.size(), 256u);
   EXPECT_EQ(Utf16ToCp1251(utf16, Unmappable::Question), bytes);
+  EXPECT_EQ(Utf16ToCp1251(utf16, Unmappable::QuestionPerUnit), bytes);
   EXPECT_EQ(Utf16ToCp1251(utf16, Unmappable::HtmlReference), bytes);
   EXPECT_EQ(Utf8ToUtf16(Cp1251ToUtf8(bytes)), utf16);
 }
@@ -40,19 +41,23 @@ TEST(CodePage, BytesMeanTheirWindows1251Characters) {
 TEST(CodePage, CharactersOutsideTheCodePage) {
   struct Case {
     std::u16string text;
-    std::string question, reference;
+    std::string question, perUnit, reference;
   };
   for (const Case& c : {
-           Case{u"a\u00E9b", "a?b", "a&#233;b"},
-           Case{u"\u4E2D\u0416", "?\xC6", "&#20013;\xC6"},
-           Case{u"\u0081", "?", "&#129;"},  // a C1 control: byte 0x81 is another character
-           Case{u"x\U0001F600y", "x?y", "x&#128512;y"},                   // one character, one reference
-           Case{std::u16string{u'a', char16_t{0xD83D}}, "a?", "a&#65533;"},  // a high surrogate alone
-           Case{std::u16string{char16_t{0xDE00}, u'b'}, "?b", "&#65533;b"},  // a low surrogate alone
+           Case{u"a\u00E9b", "a?b", "a?b", "a&#233;b"},
+           Case{u"\u4E2D\u0416", "?\xC6", "?\xC6", "&#20013;\xC6"},
+           Case{u"\u0081", "?", "?", "&#129;"},  // a C1 control: byte 0x81 is another character
+           Case{u"x\U0001F600y", "x?y", "x??y", "x&#128512;y"},                   // one character, one reference
+           Case{std::u16string{u'a', char16_t{0xD83D}}, "a?", "a?", "a&#65533;"},  // a high surrogate alone
+           Case{std::u16string{char16_t{0xDE00}, u'b'}, "?b", "?b", "&#65533;b"},  // a low surrogate alone
        }) {
     EXPECT_EQ(Utf16ToCp1251(c.text, Unmappable::Question), c.question) << c.reference;
+    EXPECT_EQ(Utf16ToCp1251(c.text, Unmappable::QuestionPerUnit), c.perUnit) << c.reference;
     EXPECT_EQ(Utf16ToCp1251(c.text, Unmappable::HtmlReference), c.reference);
   }
+  // Unit for unit, the text keeps its length whatever it holds.
+  const std::u16string mixed = u"\u0416\U0001F600/" + std::u16string(1, char16_t{0xD800}) + u".\u00E9";
+  EXPECT_EQ(Utf16ToCp1251(mixed, Unmappable::QuestionPerUnit).size(), mixed.size());
 }
 
 TEST(Utf8ToUtf16, DecodesWellFormedText) {

@@ -39,8 +39,8 @@ TEST(LayoutScale, ScalesByTheTextHeightOverThirteenAndNotAtTheDesignDensity) {
   const LayoutScale scale = LayoutScale::At(144, 21);
   EXPECT_EQ(scale.Edge(-100), -scale.Edge(100)) << "an edge left of the parent rounds like its mirror";
   // EditBegin and UpDown1, whose bottoms line up at 83.
-  EXPECT_EQ(scale.Box(8, 64, 81, 19), (ScaledRect{13, 103, 144, 134}));
-  EXPECT_EQ(scale.Box(90, 63, 16, 20), (ScaledRect{145, 102, 171, 134}));
+  EXPECT_EQ(scale.Place(Rect::Box(8, 64, 81, 19)), (Rect{13, 103, 144, 134}));
+  EXPECT_EQ(scale.Place(Rect::Box(90, 63, 16, 20)), (Rect{145, 102, 171, 134}));
 }
 
 // The window's boxes at 96 pixels per inch, by parent.
@@ -75,7 +75,7 @@ TEST(LayoutScale, NeighboursNeverOverlapNorOpenAGapTheDesignHasNot) {
       std::vector<Edge> horizontal, vertical;
       std::vector<int> scaledHorizontal, scaledVertical;
       for (const DesignBox& box : parent) {
-        const ScaledRect s = scale.Box(box.left, box.top, box.width, box.height);
+        const Rect s = scale.Place(Rect::Box(box.left, box.top, box.width, box.height));
         const std::string name = box.name;
         horizontal.insert(horizontal.end(), {{name + " left", box.left}, {name + " right", box.left + box.width}});
         vertical.insert(vertical.end(), {{name + " top", box.top}, {name + " bottom", box.top + box.height}});
@@ -98,6 +98,56 @@ TEST(LayoutScale, NeighboursNeverOverlapNorOpenAGapTheDesignHasNot) {
         }
       }
     }
+  }
+}
+
+// Anchored at a parent's edges: the stored 488 x 136 window's Panel2
+// (top, right), Gauge1 on the stored 488 x 114 Panel1 (left, right, bottom),
+// Panel1 itself (all four), and a control without anchors of its own.
+TEST(Anchored, EachAnchoredEdgeKeepsItsDistanceToTheSameEdgeOfTheParent) {
+  struct Case {
+    const char* what;
+    Rect stored;
+    Size storedParent, parent;
+    Anchors anchors;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"Panel2 at the stored size", Rect::Box(432, 2, 54, 18), {488, 136}, {488, 136}, kAnchorTop | kAnchorRight,
+       {432, 2, 486, 20}},
+      {"Panel2 in a wider window", Rect::Box(432, 2, 54, 18), {488, 136}, {1280, 1000}, kAnchorTop | kAnchorRight,
+       {1224, 2, 1278, 20}},
+      {"Gauge1 stretched", Rect::Box(8, 89, 473, 17), {488, 114}, {1280, 978},
+       kAnchorLeft | kAnchorRight | kAnchorBottom, {8, 953, 1273, 970}},
+      {"Panel1 filling the rest", Rect::Box(0, 22, 488, 114), {488, 136}, {1280, 1000},
+       kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, {0, 22, 1280, 1000}},
+      {"Panel1 in a window lower than the strip", Rect::Box(0, 22, 488, 114), {488, 136}, {300, 10},
+       kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, {0, 22, 300, 22}},
+      {"EditURL, default anchors", Rect::Box(8, 24, 385, 19), {488, 114}, {1280, 978}, kDefaultAnchors,
+       {8, 24, 393, 43}},
+      {"Bevel1 along the top", Rect::Box(0, 0, 488, 22), {488, 136}, {1280, 1000},
+       kAnchorLeft | kAnchorTop | kAnchorRight, {0, 0, 1280, 22}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Anchored(c.stored, c.storedParent, c.parent, c.anchors), c.expected) << c.what;
+}
+
+TEST(CentredOnScreen, HalfOfWhatTheScreenLeavesRoundedTowardsZeroAndNeverPastTheTopLeftCorner) {
+  struct Case {
+    Size screen;
+    int left, top;
+  };
+  const Case cases[] = {
+      {{1280, 1024}, 396, 444},  // (1280 - 488) / 2, (1024 - 136) / 2
+      {{1281, 1025}, 396, 444},  // halves rounded towards zero
+      {{489, 137}, 0, 0},
+      {{488, 136}, 0, 0},
+      {{400, 100}, 0, 0},        // a desktop smaller than the window: the corner at 0,0
+      {{300, 1000}, 0, 432},
+      {{2000, 120}, 756, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CentredOnScreen(c.screen, {488, 136}), Rect::Box(c.left, c.top, 488, 136))
+        << c.screen.width << " x " << c.screen.height;
   }
 }
 

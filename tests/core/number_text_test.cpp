@@ -92,5 +92,15 @@ TEST(TrimBlanks, RemovesCodesUpTo32AtBothEndsOnly) {
   EXPECT_EQ(TrimBlanks(""), "");
 }
 
+TEST(TrimBlanks, TheSameRuleOnAWideText) {
+  EXPECT_EQ(TrimBlanks(std::wstring_view(L"  [ \x0421\x043E\x0437\x0434\x0430\x0442\x044C ]\t")),
+            L"[ \x0421\x043E\x0437\x0434\x0430\x0442\x044C ]");
+  EXPECT_EQ(TrimBlanks(std::wstring_view(L"\x01\x1F 1 2 \r\n")), L"1 2");
+  EXPECT_EQ(TrimBlanks(std::wstring_view(L" \x7F\xA0\x2003 ")), L"\x7F\xA0\x2003");  // no-break and em spaces stay
+  EXPECT_EQ(TrimBlanks(std::wstring_view(L"\0a\0", 3)), L"a");
+  EXPECT_EQ(TrimBlanks(std::wstring_view(L" \t ")), L"");
+  EXPECT_EQ(TrimBlanks(std::wstring_view(L"")), L"");
+}
+
 }  // namespace
 }  // namespace marbelo

@@ -13,13 +13,16 @@ void PrintTo(const TickerState& s, std::ostream* os) { *os << '{' << s.Counter <
 
 namespace {
 
-// The states after each of `ticks` ticks from the start of the program.
+// The states after each of `ticks` ticks from the start of the program, as
+// the timer steps them: Timer1's Tag and Subj's caption.
 std::vector<TickerState> RunTicks(TextView tickerText, int ticks) {
   std::vector<TickerState> states;
-  TickerState state{0, ""};
+  Ticker ticker(tickerText);
+  EXPECT_EQ(ticker.Timer1Tag(), 0) << "before the first tick";
+  EXPECT_EQ(ticker.SubjCaption(), "") << "before the first tick";
   for (int i = 0; i < ticks; ++i) {
-    state = TickerStep(state.Counter, state.Shown, tickerText);
-    states.push_back(state);
+    ticker.Step();
+    states.push_back({ticker.Timer1Tag(), ticker.SubjCaption()});
   }
   return states;
 }

@@ -379,10 +379,10 @@ TEST(ProgramAccessibility, AnotherProcessReadsTheWindowPressesTheButtonAndOutliv
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
   std::vector<HWND> dialogs;
-  for (int i = 0; i < 500 && dialogs.empty(); ++i, ::Sleep(20)) dialogs = VisibleDialogsOf(process);
+  PollUntil([&] { return !(dialogs = VisibleDialogsOf(process)).empty(); }, 10s);
   ASSERT_EQ(dialogs.size(), 1u) << "the button's default action opens the save dialog";
   ::PostMessageW(dialogs[0], WM_COMMAND, IDCANCEL, 0);
-  for (int i = 0; i < 500 && !VisibleDialogsOf(process).empty(); ++i) ::Sleep(20);
+  EXPECT_TRUE(PollUntil([&] { return VisibleDialogsOf(process).empty(); }, 10s)) << "the cancelled dialog stays";
 
   ::PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(), 0u);

@@ -18,7 +18,6 @@
 #include "screen_density.h"
 #include "screen_pixels.h"
 #include "win32/handles.h"
-#include "window/layout.h"
 
 namespace marbelo::test {
 namespace {
@@ -259,21 +258,20 @@ RECT Scaled(const RECT& design, int h) {
 
 // Every label at its scaled place, as wide and high as its text in the window's font, clear of its neighbours.
 void ExpectLabels(const win::TForm1& form, HFONT font, int h) {
-  namespace layout = win::layout;
+  using win::Control;
   struct Label {
-    int number;
-    const wchar_t* text;
+    Control label;
     POINT at;     // at 96 pixels per inch
     int rightOf;  // the design edge it must stay left of, in its parent
   };
-  const Label labels[] = {{1, layout::kLabel1Text, {8, 4}, 176},   {2, layout::kLabel2Text, {8, 8}, 248},
-                          {3, layout::kLabel3Text, {400, 8}, 486}, {4, layout::kLabel4Text, {8, 48}, 120},
-                          {5, layout::kLabel5Text, {120, 48}, 240}, {6, layout::kLabel6Text, {240, 48}, 344},
-                          {7, layout::kLabel7Text, {248, 8}, 400}};
+  const Label labels[] = {{Control::Label1, {8, 4}, 176},   {Control::Label2, {8, 8}, 248},
+                          {Control::Label3, {400, 8}, 486}, {Control::Label4, {8, 48}, 120},
+                          {Control::Label5, {120, 48}, 240}, {Control::Label6, {240, 48}, 344},
+                          {Control::Label7, {248, 8}, 400}};
   for (const Label& label : labels) {
-    const RECT bounds = form.LabelBounds(label.number);
-    const SIZE text = TextSize(font, label.text);
-    const std::string name = "Label" + std::to_string(label.number);
+    const RECT bounds = form.LabelBounds(label.label);
+    const SIZE text = TextSize(font, win::Row(label.label).text);
+    const std::string name = win::Row(label.label).name;
     EXPECT_EQ(bounds.left, Scaled(label.at.x, h)) << name;
     EXPECT_EQ(bounds.top, Scaled(label.at.y, h)) << name;
     EXPECT_EQ(bounds.right - bounds.left, text.cx) << name << ": fits its text";
@@ -360,7 +358,7 @@ TEST_F(DensityChangeTest, TheTickerStaysLeftOfPanel2AtEveryDensity) {
     ::MapWindowPoints(nullptr, form_->Handle(), reinterpret_cast<POINT*>(&panel2), 2);
     for (int tick = 1; tick <= n; ++tick) {
       form_->Timer1Timer();
-      const RECT subj = form_->LabelBounds(0);  // Subj
+      const RECT subj = form_->LabelBounds(win::Control::Subj);
       EXPECT_EQ(subj.left, Scaled(176, h)) << "tick " << tick;
       EXPECT_EQ(subj.bottom - subj.top, h) << "tick " << tick;
       EXPECT_LT(subj.right, panel2.left) << "tick " << tick << ": the ticker runs into Panel2";

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "program_controls.h"
+#include "tests/support/poll.h"
 
 namespace marbelo::test {
 namespace {
@@ -94,7 +95,7 @@ void DialogWatcher::Watch() {
     for (HWND dialog : VisibleDialogsOf(::GetCurrentProcessId())) {
       Answer(dialog);
       // Wait for it to go, so it is answered once.
-      for (int i = 0; i < 500 && ::IsWindow(dialog) && ::IsWindowVisible(dialog); ++i) ::Sleep(10);
+      PollUntil([dialog] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, std::chrono::seconds(5));
     }
     ::Sleep(20);
   }

@@ -6,9 +6,9 @@
 
 #include "resources/resource_ids.h"
 #include "win32/dpi.h"
-#include "window/form_density.h"
+#include "window/layout/form_density.h"
 #include "win32/handles.h"
-#include "window/window_icons.h"
+#include "window/controls/window_icons.h"
 
 namespace marbelo::test {
 namespace {

@@ -1,7 +1,6 @@
 #include "form_fixture.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 namespace marbelo::test {
 
@@ -56,28 +55,6 @@ void EmptyClipboardNow() {
     ::EmptyClipboard();
     ::CloseClipboard();
   }
-}
-
-ScratchFolder::ScratchFolder() {
-  // No "." anywhere, so a name chosen without one really has none.
-  wchar_t temp[MAX_PATH];
-  ::GetTempPathW(MAX_PATH, temp);
-  static int counter = 0;
-  path_ = std::filesystem::path(temp) /
-          (L"marbelo_test_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(++counter));
-  std::filesystem::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 }  // namespace marbelo::test

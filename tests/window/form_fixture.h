@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "dialog_watcher.h"
+#include "tests/support/poll.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 #include "window/application.h"
 #include "win32/com_ptr.h"
 #include "window/unit1.h"
@@ -29,14 +31,11 @@ class FormTest : public ::testing::Test {
   void Pump();
   // Dispatches as the loop does until `done` holds; false after the deadline.
   template <typename Done>
-  bool PumpUntil(Done done, std::chrono::seconds limit = std::chrono::seconds(5)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+  bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    return PollUntil(done, limit, [this] {
       ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
       Pump();
-    }
-    return true;
+    });
   }
   // The window's own client point of a control's rectangle centre.
   static POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -50,18 +49,5 @@ class FormTest : public ::testing::Test {
 
 void SetClipboardText(const std::wstring& text);
 void EmptyClipboardNow();
-
-// A fresh folder of the test's own, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadWholeFile(const std::filesystem::path& path);
 
 }  // namespace marbelo::test

@@ -1,16 +1,18 @@
 // The window's layout when its size changes: Bevel1 along the top, Panel1 the
 // rest, Gauge1 stretched along Panel1's bottom, Panel2 at the top-right
-// corner; and the first show's place on screens of every size.
+// corner. (The first show's centring is core arithmetic, tested natively.)
 #include <windows.h>
+
+#include <array>
 
 #include "form_fixture.h"
 #include "screen_pixels.h"
-#include "window/form_layout.h"
+#include "window/layout/placement.h"
 
 namespace marbelo::test {
 namespace {
 
-namespace layout = win::layout;
+using win::Control;
 
 void ExpectRect(const RECT& actual, const RECT& expected, const char* what) {
   EXPECT_EQ(actual.left, expected.left) << what;
@@ -19,58 +21,42 @@ void ExpectRect(const RECT& actual, const RECT& expected, const char* what) {
   EXPECT_EQ(actual.bottom, expected.bottom) << what;
 }
 
+// The place of a control from the one placement of the table.
+RECT PlaceOf(const std::array<Rect, win::kControlCount>& places, Control control) {
+  return win::ToRECT(places[win::IndexOf(control)]);
+}
+
 TEST(FormLayout, AtTheStoredSizeEveryControlStandsWhereTheLayoutTableHasIt) {
-  const layout::FormPlaces places = layout::PlaceForm({488, 136});
-  ExpectRect(places.bevel1, {0, 0, 488, 22}, "Bevel1");
-  ExpectRect(places.panel1, {0, 22, 488, 136}, "Panel1");
-  ExpectRect(places.panel2, {432, 2, 486, 20}, "Panel2");
-  ExpectRect(places.gauge1, {8, 89, 481, 106}, "Gauge1");
+  const auto places = win::PlaceControls({488, 136});
+  ExpectRect(PlaceOf(places, Control::Bevel1), {0, 0, 488, 22}, "Bevel1");
+  ExpectRect(PlaceOf(places, Control::Panel1), {0, 22, 488, 136}, "Panel1");
+  ExpectRect(PlaceOf(places, Control::Panel2), {432, 2, 486, 20}, "Panel2");
+  ExpectRect(PlaceOf(places, Control::Gauge1), {8, 89, 481, 106}, "Gauge1");
 }
 
 TEST(FormLayout, ALargerWindowKeepsEachAnchoredEdgeAtItsDistance) {
   // 1280 × 1000: Panel1 is 1280 × 978. Gauge1 keeps 8 left, 7 right and 8
   // below it; Panel2 keeps 2 above and 2 right of it.
-  const layout::FormPlaces places = layout::PlaceForm({1280, 1000});
-  ExpectRect(places.bevel1, {0, 0, 1280, 22}, "Bevel1");
-  ExpectRect(places.panel1, {0, 22, 1280, 1000}, "Panel1");
-  ExpectRect(places.panel2, {1224, 2, 1278, 20}, "Panel2");
-  ExpectRect(places.gauge1, {8, 953, 1273, 970}, "Gauge1");
+  const auto places = win::PlaceControls({1280, 1000});
+  ExpectRect(PlaceOf(places, Control::Bevel1), {0, 0, 1280, 22}, "Bevel1");
+  ExpectRect(PlaceOf(places, Control::Panel1), {0, 22, 1280, 1000}, "Panel1");
+  ExpectRect(PlaceOf(places, Control::Panel2), {1224, 2, 1278, 20}, "Panel2");
+  ExpectRect(PlaceOf(places, Control::Gauge1), {8, 953, 1273, 970}, "Gauge1");
 }
 
 TEST(FormLayout, AtAnotherDensityTheAnchoredEdgesKeepTheirScaledDistances) {
   // At 150 % with a text height of 21: the stored window is 788 x 220, the
   // strip 36 high, Panel2 at 698..785 x 3..32, Gauge1 at 13..777 x 144..171
   // in a Panel1 of 788 x 184. Maximized to 1280 x 1000, Panel1 is 1280 x 964.
-  const layout::FormPlaces places = layout::PlaceForm({1280, 1000}, LayoutScale::At(144, 21));
-  ExpectRect(places.bevel1, {0, 0, 1280, 36}, "Bevel1");
-  ExpectRect(places.panel1, {0, 36, 1280, 1000}, "Panel1");
-  ExpectRect(places.panel2, {1190, 3, 1277, 32}, "Panel2");
-  ExpectRect(places.gauge1, {13, 924, 1269, 951}, "Gauge1");
+  const auto places = win::PlaceControls({1280, 1000}, LayoutScale::At(144, 21));
+  ExpectRect(PlaceOf(places, Control::Bevel1), {0, 0, 1280, 36}, "Bevel1");
+  ExpectRect(PlaceOf(places, Control::Panel1), {0, 36, 1280, 1000}, "Panel1");
+  ExpectRect(PlaceOf(places, Control::Panel2), {1190, 3, 1277, 32}, "Panel2");
+  ExpectRect(PlaceOf(places, Control::Gauge1), {13, 924, 1269, 951}, "Gauge1");
   // At its own size, the scaled table itself.
-  const layout::FormPlaces stored = layout::PlaceForm({788, 220}, LayoutScale::At(144, 21));
-  ExpectRect(stored.panel2, {698, 3, 785, 32}, "Panel2 at the stored size");
-  ExpectRect(stored.gauge1, {13, 144, 777, 171}, "Gauge1 at the stored size");
-}
-
-TEST(FormLayout, TheFirstShowCentresOnTheScreenAndNeverGoesPastItsTopLeftCorner) {
-  struct Case {
-    SIZE screen;
-    POINT place;
-  };
-  const Case cases[] = {
-      {{1280, 1024}, {396, 444}},  // (1280 - 488) / 2, (1024 - 136) / 2
-      {{1281, 1025}, {396, 444}},  // halves rounded towards zero
-      {{489, 137}, {0, 0}},
-      {{488, 136}, {0, 0}},
-      {{400, 100}, {0, 0}},        // a desktop smaller than the window: the corner at 0,0
-      {{300, 1000}, {0, 432}},
-      {{2000, 120}, {756, 0}},
-  };
-  for (const Case& c : cases) {
-    const POINT place = layout::CentredOnScreen(c.screen, {488, 136});
-    EXPECT_EQ(place.x, c.place.x) << c.screen.cx << " x " << c.screen.cy;
-    EXPECT_EQ(place.y, c.place.y) << c.screen.cx << " x " << c.screen.cy;
-  }
+  const auto stored = win::PlaceControls({788, 220}, LayoutScale::At(144, 21));
+  ExpectRect(PlaceOf(stored, Control::Panel2), {698, 3, 785, 32}, "Panel2 at the stored size");
+  ExpectRect(PlaceOf(stored, Control::Gauge1), {13, 144, 777, 171}, "Gauge1 at the stored size");
 }
 
 class MaximizedLayoutTest : public FormTest {};

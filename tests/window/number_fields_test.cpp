@@ -2,11 +2,15 @@
 // (and of EditZero, bound to EditEndChange) and the spinners' clicks.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "form_fixture.h"
+#include "screen_pixels.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 namespace marbelo::test {
 namespace {
@@ -20,6 +24,49 @@ constexpr wchar_t kBadNumber[] = L"Некорректно введено чис�
 int ControlPosition(const Spinner& spinner) {
   return static_cast<std::int16_t>(LOWORD(::SendMessageW(spinner.Window(), UDM_GETPOS, 0, 0)));
 }
+
+// What an up-down control is told and tells: the mouse moves that reach it,
+// and its reports to its parent, one WM_VSCROLL for every step it makes or
+// tries (at the end of the range too).
+class SpinnerWatch {
+ public:
+  SpinnerWatch(HWND parent, HWND spinner) : parent_(parent), spinner_(spinner) {
+    ::SetWindowSubclass(parent_, ParentMessage, kId, reinterpret_cast<DWORD_PTR>(this));
+    ::SetWindowSubclass(spinner_, SpinnerMessage, kId, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~SpinnerWatch() {
+    ::RemoveWindowSubclass(spinner_, SpinnerMessage, kId);
+    ::RemoveWindowSubclass(parent_, ParentMessage, kId);
+  }
+  SpinnerWatch(const SpinnerWatch&) = delete;
+  SpinnerWatch& operator=(const SpinnerWatch&) = delete;
+
+  int Reports() const { return reports_; }
+  bool SawMoveTo(POINT at) const { return movedTo_ && movedTo_->x == at.x && movedTo_->y == at.y; }
+
+ private:
+  static constexpr UINT_PTR kId = 0x7E57;
+  static LRESULT CALLBACK ParentMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR self) {
+    auto* watch = reinterpret_cast<SpinnerWatch*>(self);
+    if (message == WM_VSCROLL && LOWORD(wParam) == SB_THUMBPOSITION &&
+        reinterpret_cast<HWND>(lParam) == watch->spinner_) {
+      ++watch->reports_;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+  }
+  static LRESULT CALLBACK SpinnerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR self) {
+    if (message == WM_MOUSEMOVE) {
+      reinterpret_cast<SpinnerWatch*>(self)->movedTo_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+  }
+
+  HWND parent_, spinner_;
+  int reports_ = 0;
+  std::optional<POINT> movedTo_;
+};
 
 class NumberFieldsTest : public FormTest {
  protected:
@@ -65,6 +112,7 @@ class NumberFieldsTest : public FormTest {
     const POINT at = PointerTo(spinner, up);
     const LPARAM where = MAKELPARAM(at.x, at.y);
     ::SendMessageW(spinner.Window(), WM_MOUSEMOVE, 0, where);
+    unpressed_ = LookOf(spinner);
     ::SendMessageW(spinner.Window(), WM_LBUTTONDOWN, MK_LBUTTON, where);
     ::SendMessageW(spinner.Window(), WM_LBUTTONUP, 0, where);
     Pump();
@@ -72,47 +120,59 @@ class NumberFieldsTest : public FormTest {
 
   // The control's arrow-key stepping (UDS_ARROWKEYS), with the pointer off the
   // control: Wine's up-down ends a key press with a 250 ms timer, and if that
-  // timer finds the pointer on the control it makes one more step down.
+  // timer finds the pointer on the control it makes one more step down. The
+  // press is over when the control shows its arrows at rest again.
   void PressKey(const Spinner& spinner, WPARAM key) {
     ::SetCursorPos(0, 0);
     ::SendMessageW(spinner.Window(), WM_MOUSELEAVE, 0, 0);
+    unpressed_ = LookOf(spinner);
     ::SendMessageW(spinner.Window(), WM_KEYDOWN, key, 1);
     ::SendMessageW(spinner.Window(), WM_KEYUP, key, 0xC0000001);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
-      Pump();
-      ::Sleep(5);
-    }
+    EXPECT_NE(LookOf(spinner).pixels, unpressed_.pixels) << "the key press shows no pressed arrow";
+    EXPECT_TRUE(PumpUntil([&] { return LookOf(spinner).pixels == unpressed_.pixels; }, std::chrono::seconds(2)))
+        << "the arrow stays pressed after the key press";
   }
 
-  // Holds the mouse on one arrow for `held`, dispatching as the loop does.
-  void HoldArrow(const Spinner& spinner, bool up, std::chrono::milliseconds held) {
+  // Holds the mouse on one arrow, dispatching as the loop does, until the
+  // field shows `end` and the control has tried two more steps there.
+  void HoldArrow(const Spinner& spinner, const EditField& field, bool up, const std::wstring& end) {
+    SpinnerWatch watch(form_->Panel1(), spinner.Window());
     const POINT at = PointerTo(spinner, up);
-    // The system's own mouse moves of an earlier pointer place come first, so
-    // that none of them takes the held press onto the other arrow.
-    for (int i = 0; i < 40; ++i) {
-      Pump();
-      ::Sleep(5);
-    }
+    // The system's own mouse move to that place comes first, so that no move
+    // of an earlier pointer place takes the held press onto the other arrow.
+    EXPECT_TRUE(PumpUntil([&] { return watch.SawMoveTo(at); }, std::chrono::seconds(2)))
+        << "the system's mouse move to the arrow";
     const LPARAM where = MAKELPARAM(at.x, at.y);
     ::SendMessageW(spinner.Window(), WM_MOUSEMOVE, 0, where);
+    unpressed_ = LookOf(spinner);
     ::SendMessageW(spinner.Window(), WM_LBUTTONDOWN, MK_LBUTTON, where);
-    const auto until = std::chrono::steady_clock::now() + held;
-    while (std::chrono::steady_clock::now() < until) {
-      Pump();
-      ::Sleep(5);
-    }
+    int reportsAtEnd = -1;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          if (field.Text() != end) return false;
+          if (reportsAtEnd < 0) reportsAtEnd = watch.Reports();
+          return watch.Reports() >= reportsAtEnd + 2;
+        },
+        std::chrono::seconds(10)))
+        << "holding the arrow reached " << ::testing::PrintToString(field.Text());
     ::SendMessageW(spinner.Window(), WM_LBUTTONUP, 0, where);
     Pump();
   }
 
-  // Lets any timer of the control run out: nothing more must happen after a click.
-  void Settle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
-    while (std::chrono::steady_clock::now() < until) {
-      Pump();
-      ::Sleep(10);
-    }
+  // After a click nothing more may happen: the control lets the mouse go and
+  // looks as it did before the press, so no timer of its own is left to step again.
+  void Settle(const Spinner& spinner) {
+    Pump();
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ::GetCapture() != spinner.Window() && LookOf(spinner).pixels == unpressed_.pixels; },
+        std::chrono::seconds(2)))
+        << "the control is still pressed";
+  }
+
+  // What the control shows right now, painted first if it waits for that.
+  static Picture LookOf(const Spinner& spinner) {
+    ::UpdateWindow(spinner.Window());
+    return Capture(spinner.Window());
   }
 
   // Puts the real pointer on the arrow too, so that no mouse move the system
@@ -132,6 +192,21 @@ class NumberFieldsTest : public FormTest {
     return {(client.left + client.right) / 2, up ? client.top + quarter : client.bottom - quarter};
   }
 
+  // The two number fields, each with its spinner and the other pair.
+  struct NumberPair {
+    const char* name;
+    EditField& field;
+    Spinner& spinner;
+    EditField& otherField;
+    Spinner& otherSpinner;
+  };
+  std::vector<NumberPair> Pairs() {
+    return {{"EditBegin", form_->EditBegin(), form_->UpDown1(), form_->EditEnd(), form_->UpDown2()},
+            {"EditEnd", form_->EditEnd(), form_->UpDown2(), form_->EditBegin(), form_->UpDown1()}};
+  }
+
+  Picture unpressed_;  // the spinner's look just before the last press, the pointer where it is
+
   int Runs() const { return form_->ChangeHandlerRuns(); }
 };
 
@@ -145,7 +220,7 @@ struct CheckCase {
   int control;              // the up-down control's own position (Wine clamps to 0..100)
 };
 
-const CheckCase kBeginCases[] = {
+const CheckCase kCheckCases[] = {
     // Typing 1, then 2.
     {L"3", L"1", false, L"1", 1, 1},
     {L"1", L"12", false, L"12", 12, 12},
@@ -179,133 +254,116 @@ const CheckCase kBeginCases[] = {
     {L"3", L"", false, L"", 3, 3},
     {L"3", L"   ", false, L"   ", 3, 3},
     {L"3", L" \t\r\n ", false, L" \t\r\n ", 3, 3},
+    {L"", L"25", false, L"25", 25, 25},
+    {L"25", L" 95 ", false, L" 95 ", 95, 95},
+    {L"3", L"x", true, L"0", 0, 0},
+    {L"3", L"1e3", true, L"0", 0, 0},
+    {L"3", L"$FFFFFFFF", false, L"$FFFFFFFF", -1, 0},
 };
 
-TEST_F(NumberFieldsTest, EditBeginCheckThroughTheRealControls) {
-  EditField& field = form_->EditBegin();
-  Spinner& spinner = form_->UpDown1();
-  for (const CheckCase& c : kBeginCases) {
-    const std::string what = "EditBegin " + ::testing::PrintToString(std::wstring(c.before)) + " -> " +
-                             ::testing::PrintToString(std::wstring(c.text));
-    SCOPED_TRACE(what);
-    Prepare(field, c.before);
-    ASSERT_NE(field.Text(), c.text);
-    const std::size_t boxes = dialogs_.Seen().size();
-    const int runs = Runs();
+// EditBegin with UpDown1 and EditEnd with UpDown2 run the same check.
+TEST_F(NumberFieldsTest, EachNumberFieldsCheckThroughTheRealControls) {
+  for (const NumberPair& pair : Pairs()) {
+    for (const CheckCase& c : kCheckCases) {
+      const std::string what = std::string(pair.name) + " " + ::testing::PrintToString(std::wstring(c.before)) +
+                               " -> " + ::testing::PrintToString(std::wstring(c.text));
+      SCOPED_TRACE(what);
+      Prepare(pair.field, c.before);
+      ASSERT_NE(pair.field.Text(), c.text);
+      const std::size_t boxes = dialogs_.Seen().size();
+      const int runs = Runs();
+      const std::int16_t other = pair.otherSpinner.Remembered();
 
-    // WM_SETTEXT: the control sends its real EN_CHANGE to the panel.
-    ::SendMessageW(field.Window(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text));
-    Pump();
+      // WM_SETTEXT: the control sends its real EN_CHANGE to the panel.
+      ::SendMessageW(pair.field.Window(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text));
+      Pump();
 
-    ExpectErrorBoxes(boxes, c.box ? 1 : 0, what);
-    // A bad text runs the check once more, nested, for the reset to "0".
-    EXPECT_EQ(Runs() - runs, c.box ? 2 : 1);
-    EXPECT_EQ(field.Text(), c.field);
-    EXPECT_EQ(spinner.Remembered(), c.position);
-    EXPECT_EQ(ControlPosition(spinner), c.control);
-    EXPECT_EQ(form_->UpDown2().Remembered(), 0) << "the other spinner is not touched";
+      ExpectErrorBoxes(boxes, c.box ? 1 : 0, what);
+      // A bad text runs the check once more, nested, for the reset to "0".
+      EXPECT_EQ(Runs() - runs, c.box ? 2 : 1);
+      EXPECT_EQ(pair.field.Text(), c.field);
+      EXPECT_EQ(pair.spinner.Remembered(), c.position);
+      EXPECT_EQ(ControlPosition(pair.spinner), c.control);
+      EXPECT_EQ(pair.otherSpinner.Remembered(), other) << "the other spinner is not touched";
 
-    // The same text once more is no change: no check, no message.
-    const int settled = Runs();
-    field.SetText(c.field);
-    ::SendMessageW(field.Window(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.field));
-    Pump();
-    EXPECT_EQ(Runs(), settled);
-    EXPECT_EQ(dialogs_.Seen().size(), boxes + (c.box ? 1 : 0));
-    EXPECT_EQ(spinner.Remembered(), c.position);
+      // The same text once more is no change: no check, no message.
+      const int settled = Runs();
+      pair.field.SetText(c.field);
+      ::SendMessageW(pair.field.Window(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.field));
+      Pump();
+      EXPECT_EQ(Runs(), settled);
+      EXPECT_EQ(dialogs_.Seen().size(), boxes + (c.box ? 1 : 0));
+      EXPECT_EQ(pair.spinner.Remembered(), c.position);
+    }
   }
 }
 
 TEST_F(NumberFieldsTest, TypingRunsTheCheckOnEveryKeystroke) {
-  EditField& field = form_->EditBegin();
-  Spinner& spinner = form_->UpDown1();
-  // EditBegin holds "0": select it and type 1, then 2.
-  ::SendMessageW(field.Window(), EM_SETSEL, 0, -1);
-  int runs = Runs();
-  Type(field, L"1");
-  EXPECT_EQ(field.Text(), L"1");
-  EXPECT_EQ(spinner.Remembered(), 1);
-  EXPECT_EQ(ControlPosition(spinner), 1);
-  EXPECT_EQ(Runs() - runs, 1);
-  Type(field, L"2");
-  EXPECT_EQ(field.Text(), L"12");
-  EXPECT_EQ(spinner.Remembered(), 12);
-  EXPECT_EQ(ControlPosition(spinner), 12);
-  EXPECT_EQ(Runs() - runs, 2);
-  EXPECT_TRUE(dialogs_.Seen().empty());
-
-  // A minus typed into the emptied field: one message, then "0" and 0.
-  Prepare(field, L"");
-  runs = Runs();
-  Type(field, L"-");
-  ExpectErrorBoxes(0, 1, "typed minus");
-  EXPECT_EQ(field.Text(), L"0");
-  EXPECT_TRUE(::IsWindowEnabled(form_->Handle())) << "the box gave the window back";
-  EXPECT_EQ(::GetFocus(), field.Window()) << "the focus is back in the field";
-  EXPECT_EQ(spinner.Remembered(), 0);
-  EXPECT_EQ(ControlPosition(spinner), 0);
-  EXPECT_EQ(Runs() - runs, 2);
-
-  // A minus typed in front of digits already there.
-  Prepare(field, L"5");
-  ::SendMessageW(field.Window(), EM_SETSEL, 0, 0);
-  Type(field, L"-");
-  EXPECT_EQ(field.Text(), L"-5");
-  EXPECT_EQ(spinner.Remembered(), -5);
-  EXPECT_EQ(dialogs_.Seen().size(), 1u);
-
-  // A letter typed after the reset: one more message, the field back at "0".
-  Prepare(field, L"8");
-  ::SendMessageW(field.Window(), EM_SETSEL, 1, 1);
-  Type(field, L"a");
-  ExpectErrorBoxes(1, 1, "typed letter");
-  EXPECT_EQ(field.Text(), L"0");
-  EXPECT_EQ(spinner.Remembered(), 0);
-
-  // The field is usable afterwards: typing over the "0" works as before.
-  ::SendMessageW(field.Window(), EM_SETSEL, 0, -1);
-  Type(field, L"42");
-  EXPECT_EQ(field.Text(), L"42");
-  EXPECT_EQ(spinner.Remembered(), 42);
-  EXPECT_EQ(dialogs_.Seen().size(), 2u);
-}
-
-TEST_F(NumberFieldsTest, EditEndCheckMovesUpDown2) {
-  EditField& field = form_->EditEnd();
-  Spinner& spinner = form_->UpDown2();
-  const CheckCase cases[] = {
-      {L"", L"25", false, L"25", 25, 25},
-      {L"25", L" 95 ", false, L" 95 ", 95, 95},
-      {L"3", L"x", true, L"0", 0, 0},
-      {L"3", L"1e3", true, L"0", 0, 0},
-      {L"3", L"$FFFFFFFF", false, L"$FFFFFFFF", -1, 0},
-      {L"3", L"", false, L"", 3, 3},
-  };
-  for (const CheckCase& c : cases) {
-    const std::string what = "EditEnd " + ::testing::PrintToString(std::wstring(c.text));
-    SCOPED_TRACE(what);
-    Prepare(field, c.before);
+  for (const NumberPair& pair : Pairs()) {
+    SCOPED_TRACE(pair.name);
+    EditField& field = pair.field;
+    Spinner& spinner = pair.spinner;
+    // From "0": select it and type 1, then 2.
+    Prepare(field, L"0");
     const std::size_t boxes = dialogs_.Seen().size();
-    const int runs = Runs();
-    field.SetText(c.text);
-    Pump();
-    ExpectErrorBoxes(boxes, c.box ? 1 : 0, what);
-    EXPECT_EQ(Runs() - runs, c.box ? 2 : 1);
-    EXPECT_EQ(field.Text(), c.field);
-    EXPECT_EQ(spinner.Remembered(), c.position);
-    EXPECT_EQ(ControlPosition(spinner), c.control);
-    EXPECT_EQ(form_->UpDown1().Remembered(), 0) << "the other spinner is not touched";
-    field.SetText(c.field);
-    EXPECT_EQ(Runs() - runs, c.box ? 2 : 1) << "the same text again runs no check";
+    ::SendMessageW(field.Window(), EM_SETSEL, 0, -1);
+    int runs = Runs();
+    Type(field, L"1");
+    EXPECT_EQ(field.Text(), L"1");
+    EXPECT_EQ(spinner.Remembered(), 1);
+    EXPECT_EQ(ControlPosition(spinner), 1);
+    EXPECT_EQ(Runs() - runs, 1);
+    Type(field, L"2");
+    EXPECT_EQ(field.Text(), L"12");
+    EXPECT_EQ(spinner.Remembered(), 12);
+    EXPECT_EQ(ControlPosition(spinner), 12);
+    EXPECT_EQ(Runs() - runs, 2);
+    EXPECT_EQ(dialogs_.Seen().size(), boxes);
+
+    // A minus typed into the emptied field: one message, then "0" and 0.
+    Prepare(field, L"");
+    runs = Runs();
+    Type(field, L"-");
+    ExpectErrorBoxes(boxes, 1, "typed minus");
+    EXPECT_EQ(field.Text(), L"0");
+    EXPECT_TRUE(::IsWindowEnabled(form_->Handle())) << "the box gave the window back";
+    EXPECT_EQ(::GetFocus(), field.Window()) << "the focus is back in the field";
+    EXPECT_EQ(spinner.Remembered(), 0);
+    EXPECT_EQ(ControlPosition(spinner), 0);
+    EXPECT_EQ(Runs() - runs, 2);
+
+    // A minus typed in front of digits already there.
+    Prepare(field, L"5");
+    ::SendMessageW(field.Window(), EM_SETSEL, 0, 0);
+    Type(field, L"-");
+    EXPECT_EQ(field.Text(), L"-5");
+    EXPECT_EQ(spinner.Remembered(), -5);
+    EXPECT_EQ(dialogs_.Seen().size(), boxes + 1);
+
+    // A letter typed after the reset: one more message, the field back at "0".
+    Prepare(field, L"8");
+    ::SendMessageW(field.Window(), EM_SETSEL, 1, 1);
+    Type(field, L"a");
+    ExpectErrorBoxes(boxes + 1, 1, "typed letter");
+    EXPECT_EQ(field.Text(), L"0");
+    EXPECT_EQ(spinner.Remembered(), 0);
+
+    // The field is usable afterwards: typing over the "0" works as before.
+    ::SendMessageW(field.Window(), EM_SETSEL, 0, -1);
+    Type(field, L"42");
+    EXPECT_EQ(field.Text(), L"42");
+    EXPECT_EQ(spinner.Remembered(), 42);
+    EXPECT_EQ(dialogs_.Seen().size(), boxes + 2);
+
+    // Typed into an emptied field: 7, then q.
+    Prepare(field, L"");
+    Type(field, L"7");
+    EXPECT_EQ(spinner.Remembered(), 7);
+    Type(field, L"q");
+    ExpectErrorBoxes(boxes + 2, 1, "typed q");
+    EXPECT_EQ(field.Text(), L"0");
+    EXPECT_EQ(spinner.Remembered(), 0);
   }
-  // Typed, too.
-  Prepare(field, L"");
-  Type(field, L"7");
-  EXPECT_EQ(spinner.Remembered(), 7);
-  Type(field, L"q");
-  ExpectErrorBoxes(2, 1, "typed q in EditEnd");
-  EXPECT_EQ(field.Text(), L"0");
-  EXPECT_EQ(spinner.Remembered(), 0);
 }
 
 TEST_F(NumberFieldsTest, EditZeroRunsTheCheckOfEditEndOnly) {
@@ -341,66 +399,67 @@ TEST_F(NumberFieldsTest, EditZeroRunsTheCheckOfEditEndOnly) {
   EXPECT_EQ(form_->EditBegin().Text(), L"0");
 }
 
-TEST_F(NumberFieldsTest, AnArrowClickWritesTheNewPositionIntoTheField) {
-  EditField& field = form_->EditBegin();
-  Spinner& spinner = form_->UpDown1();
-  Prepare(field, L"5");
-  int runs = Runs();
-  ClickArrow(spinner, true);
-  EXPECT_EQ(field.Text(), L"6");
-  EXPECT_EQ(spinner.Remembered(), 6);
-  EXPECT_EQ(ControlPosition(spinner), 6);
-  EXPECT_EQ(Runs() - runs, 1) << "the write-back runs the check once, nested";
-  Settle();
-  EXPECT_EQ(field.Text(), L"6") << "one click is one step";
+// UpDown1 writes EditBegin and UpDown2 EditEnd, each only its own field.
+TEST_F(NumberFieldsTest, AnArrowClickWritesTheNewPositionIntoItsField) {
+  for (const NumberPair& pair : Pairs()) {
+    SCOPED_TRACE(pair.name);
+    EditField& field = pair.field;
+    Spinner& spinner = pair.spinner;
+    const std::wstring otherText = pair.otherField.Text();
+    Prepare(field, L"94");
+    ClickArrow(spinner, true);
+    EXPECT_EQ(field.Text(), L"95");
+    EXPECT_EQ(spinner.Remembered(), 95);
+    ClickArrow(spinner, false);
+    ClickArrow(spinner, false);
+    EXPECT_EQ(field.Text(), L"93");
 
-  // A field of 6 between blanks becomes the bare 7.
-  Prepare(field, L" 6 ");
-  ASSERT_EQ(spinner.Remembered(), 6);
-  ClickArrow(spinner, true);
-  EXPECT_EQ(field.Text(), L"7");
-  EXPECT_EQ(spinner.Remembered(), 7);
+    Prepare(field, L"5");
+    int runs = Runs();
+    ClickArrow(spinner, true);
+    EXPECT_EQ(field.Text(), L"6");
+    EXPECT_EQ(spinner.Remembered(), 6);
+    EXPECT_EQ(ControlPosition(spinner), 6);
+    EXPECT_EQ(Runs() - runs, 1) << "the write-back runs the check once, nested";
+    Settle(spinner);
+    EXPECT_EQ(field.Text(), L"6") << "one click is one step";
 
-  ClickArrow(spinner, false);
-  EXPECT_EQ(field.Text(), L"6");
-  // The control's arrow keys step the same way.
-  PressKey(spinner, VK_UP);
-  EXPECT_EQ(field.Text(), L"7");
-  PressKey(spinner, VK_DOWN);
-  PressKey(spinner, VK_DOWN);
-  EXPECT_EQ(field.Text(), L"5");
-  EXPECT_EQ(ControlPosition(spinner), 5);
+    // A field of 6 between blanks becomes the bare 7.
+    Prepare(field, L" 6 ");
+    ASSERT_EQ(spinner.Remembered(), 6);
+    ClickArrow(spinner, true);
+    EXPECT_EQ(field.Text(), L"7");
+    EXPECT_EQ(spinner.Remembered(), 7);
 
-  // The control's own notification, as a step produces it: position, then WM_VSCROLL.
-  ::SendMessageW(spinner.Window(), UDM_SETPOS, 0, MAKELPARAM(6, 0));
-  ::SendMessageW(form_->Panel1(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 6),
-                 reinterpret_cast<LPARAM>(spinner.Window()));
-  Pump();
-  EXPECT_EQ(field.Text(), L"6");
-  EXPECT_EQ(spinner.Remembered(), 6);
-  // A notification that reports the remembered position is no click.
-  runs = Runs();
-  ::SendMessageW(form_->Panel1(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 6),
-                 reinterpret_cast<LPARAM>(spinner.Window()));
-  ::SendMessageW(form_->Panel1(), WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 6),
-                 reinterpret_cast<LPARAM>(spinner.Window()));
-  Pump();
-  EXPECT_EQ(Runs(), runs);
+    ClickArrow(spinner, false);
+    EXPECT_EQ(field.Text(), L"6");
+    // The control's arrow keys step the same way.
+    PressKey(spinner, VK_UP);
+    EXPECT_EQ(field.Text(), L"7");
+    PressKey(spinner, VK_DOWN);
+    PressKey(spinner, VK_DOWN);
+    EXPECT_EQ(field.Text(), L"5");
+    EXPECT_EQ(ControlPosition(spinner), 5);
 
-  EXPECT_TRUE(dialogs_.Seen().empty());
-  EXPECT_EQ(form_->EditEnd().Text(), L"") << "UpDown1 writes only EditBegin";
-}
+    // The control's own notification, as a step produces it: position, then WM_VSCROLL.
+    ::SendMessageW(spinner.Window(), UDM_SETPOS, 0, MAKELPARAM(6, 0));
+    ::SendMessageW(form_->Panel1(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 6),
+                   reinterpret_cast<LPARAM>(spinner.Window()));
+    Pump();
+    EXPECT_EQ(field.Text(), L"6");
+    EXPECT_EQ(spinner.Remembered(), 6);
+    // A notification that reports the remembered position is no click.
+    runs = Runs();
+    ::SendMessageW(form_->Panel1(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 6),
+                   reinterpret_cast<LPARAM>(spinner.Window()));
+    ::SendMessageW(form_->Panel1(), WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 6),
+                   reinterpret_cast<LPARAM>(spinner.Window()));
+    Pump();
+    EXPECT_EQ(Runs(), runs);
 
-TEST_F(NumberFieldsTest, UpDown2WritesEditEnd) {
-  Prepare(form_->EditEnd(), L"94");
-  ClickArrow(form_->UpDown2(), true);
-  EXPECT_EQ(form_->EditEnd().Text(), L"95");
-  EXPECT_EQ(form_->UpDown2().Remembered(), 95);
-  ClickArrow(form_->UpDown2(), false);
-  ClickArrow(form_->UpDown2(), false);
-  EXPECT_EQ(form_->EditEnd().Text(), L"93");
-  EXPECT_EQ(form_->EditBegin().Text(), L"0");
-  EXPECT_TRUE(dialogs_.Seen().empty());
+    EXPECT_TRUE(dialogs_.Seen().empty());
+    EXPECT_EQ(pair.otherField.Text(), otherText) << "a spinner writes only its own field";
+  }
 }
 
 TEST_F(NumberFieldsTest, AtTheEndsOfTheRangeAnArrowDoesNothingAndNeverWraps) {
@@ -431,15 +490,15 @@ TEST_F(NumberFieldsTest, AtTheEndsOfTheRangeAnArrowDoesNothingAndNeverWraps) {
   // Holding the up arrow repeats steps of 1 and stops at 100.
   Prepare(field, L"96");
   runs = Runs();
-  HoldArrow(spinner, true, std::chrono::milliseconds(1500));
-  Settle();
+  HoldArrow(spinner, field, true, L"100");
+  Settle(spinner);
   EXPECT_EQ(field.Text(), L"100");
   EXPECT_EQ(ControlPosition(spinner), 100);
   EXPECT_EQ(Runs() - runs, 4) << "97, 98, 99, 100: one check a step, none after";
   // And the down arrow stops at 0.
   Prepare(field, L"3");
-  HoldArrow(spinner, false, std::chrono::milliseconds(1500));
-  Settle();
+  HoldArrow(spinner, field, false, L"0");
+  Settle(spinner);
   EXPECT_EQ(field.Text(), L"0");
   EXPECT_EQ(ControlPosition(spinner), 0);
   EXPECT_TRUE(dialogs_.Seen().empty());
@@ -483,7 +542,7 @@ TEST_F(NumberFieldsTest, OutsideTheRangeTheNextArrowWritesTheControlsClampedPosi
     EXPECT_EQ(spinner.Remembered(), static_cast<std::int16_t>(ControlPosition(spinner)));
   }
   // No step repeats after a click: a repeat would have upset the next case, and the last one stays.
-  Settle();
+  Settle(spinner);
   EXPECT_EQ(field.Text(), L"65636");
   EXPECT_TRUE(dialogs_.Seen().empty());
 }

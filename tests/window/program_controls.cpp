@@ -5,11 +5,10 @@
 #include <chrono>
 
 #include "dialog_watcher.h"
+#include "tests/support/poll.h"
 
 namespace marbelo::test {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kFileNameCombo = 0x47C;  // cmb13 of the common file dialog
 constexpr int kFileNameEdit = 0x480;   // edt1
@@ -22,6 +21,9 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
   }
   return TRUE;
 }
+
+// Between two looks at another process's windows: this thread's own messages go on.
+void WaitABit() { ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT); }
 
 }  // namespace
 
@@ -70,22 +72,14 @@ std::wstring MessageBoxText(HWND dialog) {
 }
 
 HWND WaitForDialogOf(DWORD process) {
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (Clock::now() < deadline) {
-    const std::vector<HWND> dialogs = VisibleDialogsOf(process);
-    if (!dialogs.empty()) return dialogs.front();
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return nullptr;
+  std::vector<HWND> dialogs;
+  PollUntil([&] { return !(dialogs = VisibleDialogsOf(process)).empty(); }, std::chrono::seconds(20), WaitABit);
+  return dialogs.empty() ? nullptr : dialogs.front();
 }
 
 bool WaitUntilGone(HWND dialog) {
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (::IsWindow(dialog) && ::IsWindowVisible(dialog)) {
-    if (Clock::now() > deadline) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
+  return PollUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, std::chrono::seconds(5),
+                   WaitABit);
 }
 
 std::vector<std::wstring> AnswerDialogsOf(DWORD process) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/poll.h"
 
 namespace marbelo::test {
 
@@ -39,13 +42,15 @@ class ProgramProcess {
 
   // The program's main window once it is visible, or null after 20 s.
   HWND WaitForWindow() {
-    for (int i = 0; i < 1000; ++i) {
-      Found found{info_.dwProcessId, nullptr};
-      ::EnumWindows(FindForm, reinterpret_cast<LPARAM>(&found));
-      if (found.window && ::IsWindowVisible(found.window)) return found.window;
-      ::Sleep(20);
-    }
-    return nullptr;
+    Found found{info_.dwProcessId, nullptr};
+    const bool shown = PollUntil(
+        [&] {
+          found.window = nullptr;
+          ::EnumWindows(FindForm, reinterpret_cast<LPARAM>(&found));
+          return found.window && ::IsWindowVisible(found.window);
+        },
+        std::chrono::seconds(20));
+    return shown ? found.window : nullptr;
   }
   // The exit code, or 0xFFFFFFFF if the process is still running after 20 s.
   DWORD WaitForExit() {

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -15,6 +13,8 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "resources/version.h"
+#include "tests/support/read_file.h"
 
 namespace marbelo::test {
 namespace {
@@ -48,10 +48,16 @@ TEST_F(ProgramResources, VersionRecordIsRussianCodePage1251WithItsFields) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(::VerQueryValueW(version_.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(0, 1));
-  EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(3, 0));
-  EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(0, 1));
-  EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(3, 0));
+  // The version's one home is resources/version.h: its numbers and its texts must agree.
+  const std::string numbers = std::to_string(MARBELO_VERSION_MAJOR) + "." + std::to_string(MARBELO_VERSION_MINOR) +
+                              "." + std::to_string(MARBELO_VERSION_PATCH) + "." +
+                              std::to_string(MARBELO_VERSION_BUILD);
+  ASSERT_EQ(numbers, MARBELO_VERSION_TEXT);
+  ASSERT_EQ(numbers.rfind(MARBELO_PRODUCT_VERSION_TEXT ".", 0), 0u) << "the product version heads the file version";
+  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(MARBELO_VERSION_MINOR, MARBELO_VERSION_MAJOR));
+  EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(MARBELO_VERSION_BUILD, MARBELO_VERSION_PATCH));
+  EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(MARBELO_VERSION_MINOR, MARBELO_VERSION_MAJOR));
+  EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(MARBELO_VERSION_BUILD, MARBELO_VERSION_PATCH));
   EXPECT_EQ(fixed->dwFileFlags, 0u);
   EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
@@ -63,8 +69,8 @@ TEST_F(ProgramResources, VersionRecordIsRussianCodePage1251WithItsFields) {
   EXPECT_EQ(translation[0], 0x0419);
   EXPECT_EQ(translation[1], 0x04E3);
 
-  EXPECT_EQ(String(L"FileVersion"), L"1.0.0.3");
-  EXPECT_EQ(String(L"ProductVersion"), L"1.0");
+  EXPECT_EQ(String(L"FileVersion"), L"" MARBELO_VERSION_TEXT);
+  EXPECT_EQ(String(L"ProductVersion"), L"" MARBELO_PRODUCT_VERSION_TEXT);
   EXPECT_EQ(String(L"FileDescription"), L"Marbelo");
   EXPECT_EQ(String(L"ProductName"), L"Marbelo");
   EXPECT_EQ(String(L"LegalTrademarks"), L"");
@@ -167,8 +173,7 @@ TEST(ProgramGlyphs, EachSizeIsATwentyFourBitPictureOfItsOwn) {
 
 // The functions Marbelo.exe imports, as "dll!name", read from its import table.
 std::set<std::string> ImportedFunctions(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  const std::vector<char> file{std::istreambuf_iterator<char>(in), {}};
+  const std::string file = ReadWholeFile(std::filesystem::path(path));
   auto at = [&](std::size_t offset, auto& value) {
     if (offset + sizeof value > file.size()) throw std::runtime_error("truncated program file");
     std::memcpy(&value, file.data() + offset, sizeof value);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "window/save_dialog.h"
+#include "window/controls/save_dialog.h"
 
 namespace marbelo::test {
 namespace {

@@ -294,7 +294,7 @@ TEST(Program, HonoursAMinimizedOrMaximizedStartRequestAndCentresWhenRestored) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(::IsIconic(window));
     ::PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-    for (int i = 0; i < 250 && ::IsIconic(window); ++i) ::Sleep(20);
+    EXPECT_TRUE(PollUntil([&] { return !::IsIconic(window); }, std::chrono::seconds(5))) << "restored";
     RECT place;
     ::GetWindowRect(window, &place);
     const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);

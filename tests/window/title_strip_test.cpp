@@ -22,7 +22,6 @@ namespace {
 
 using win::TWindowState;
 
-constexpr int kSubj = 0;  // LabelBounds answers for Subj outside Label1..Label7
 constexpr COLORREF kPanel2Face = RGB(0xD4, 0xD0, 0xC8);
 constexpr COLORREF kHighlight = RGB(0xE4, 0xE4, 0xE5);
 constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
@@ -54,8 +53,8 @@ struct HitCase {
 
 TEST_F(TitleStripTest, OnlyTheFreePartsOfTheStripAnswerAsACaption) {
   ShowForm();
-  const POINT label1 = Centre(form_->LabelBounds(1));
-  const POINT subj = Centre(form_->LabelBounds(kSubj));
+  const POINT label1 = Centre(form_->LabelBounds(win::Control::Label1));
+  const POINT subj = Centre(form_->LabelBounds(win::Control::Subj));
   const HitCase cases[] = {
       {"bare strip between the labels", {140, 11}, Owner::Form, Answer::Caption},
       {"bare strip left of Panel2", {420, 11}, Owner::Form, Answer::Caption},
@@ -228,7 +227,7 @@ TEST_F(TitleStripTest, TickerTypesTheTextOneCharacterATickAndStartsAgain) {
   CreateForm();  // never pumped below: only the direct calls tick
   const std::wstring text = win::FromCp1251(kTickerText);
   const int n = static_cast<int>(text.size());
-  const RECT empty = form_->LabelBounds(kSubj);
+  const RECT empty = form_->LabelBounds(win::Control::Subj);
   std::vector<RECT> firstCycle;
   for (int tick = 1; tick <= 2 * n + 1; ++tick) {
     form_->Timer1Timer();
@@ -236,7 +235,7 @@ TEST_F(TitleStripTest, TickerTypesTheTextOneCharacterATickAndStartsAgain) {
     ASSERT_EQ(form_->SubjCaption(), text.substr(0, static_cast<std::size_t>(k)) + L"_") << "tick " << tick;
     ASSERT_EQ(form_->Timer1Tag(), k) << "tick " << tick;
 
-    const RECT bounds = form_->LabelBounds(kSubj);
+    const RECT bounds = form_->LabelBounds(win::Control::Subj);
     EXPECT_EQ(bounds.left, 176) << "tick " << tick;
     EXPECT_EQ(bounds.top, 4) << "tick " << tick;
     EXPECT_EQ(bounds.bottom - bounds.top, 13) << "tick " << tick;

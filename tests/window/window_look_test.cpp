@@ -1,6 +1,7 @@
 // How the window looks on the screen: the painted texts of the labels and the
-// button, the flat frame of the extension box, and the system colours after
-// the desktop scheme changes.
+// button as the program's own painting draws them in the design font and the
+// table's colours, the flat frame of the extension box, and the system
+// colours after the desktop scheme changes.
 #include <windows.h>
 
 #include <string>
@@ -9,15 +10,13 @@
 #include "form_fixture.h"
 #include "screen_pixels.h"
 #include "win32/handles.h"
+#include "window/controls/painted_controls.h"
+#include "window/layout/control_table.h"
 
 namespace marbelo::test {
 namespace {
 
-constexpr COLORREF kMoneyGreen = RGB(0xC0, 0xDC, 0xC0);
-constexpr COLORREF kNavy = RGB(0x00, 0x00, 0x80);
-constexpr COLORREF kLabelFace = RGB(0xD4, 0xD0, 0xC8);
-constexpr COLORREF kBlack = RGB(0x00, 0x00, 0x00);
-constexpr COLORREF kFieldFace = RGB(0xA6, 0xA6, 0xA6);
+using win::Control;
 
 // "MS Sans Serif" at 8 points, or a face of the same size with Cyrillic
 // letters where the system's has none.
@@ -35,42 +34,39 @@ win::UniqueFont DesignFont(int weight) {
                                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
 }
 
-// A text as it must look: its background, then the text in its colour, or
-// the classic disabled look (highlight one pixel down and right, then shadow).
-struct ExpectedText {
-  const char* name;
-  std::wstring text;
-  COLORREF background;
-  COLORREF color;
-  bool disabled;
-  bool bold;
-  UINT format;
-};
-
-Picture Render(const ExpectedText& expected, int width, int height) {
+// What the program's own painting of a control gives in a bitmap of this size.
+template <typename Paint>
+Picture Render(int width, int height, Paint paint) {
   win::WindowDc screen(nullptr);
   win::UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
   win::UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), width, height));
-  const win::UniqueFont font = DesignFont(expected.bold ? FW_BOLD : FW_NORMAL);
   {
     win::SelectScope selectBitmap(memory.get(), bitmap.get());
-    win::SelectScope selectFont(memory.get(), font.get());
-    RECT r{0, 0, width, height};
-    win::UniqueBrush background(::CreateSolidBrush(expected.background));
-    ::FillRect(memory.get(), &r, background.get());
-    ::SetBkMode(memory.get(), TRANSPARENT);
-    const int length = static_cast<int>(expected.text.size());
-    if (expected.disabled) {
-      RECT offset{1, 1, width + 1, height + 1};
-      ::SetTextColor(memory.get(), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-      ::DrawTextW(memory.get(), expected.text.c_str(), length, &offset, expected.format);
-      ::SetTextColor(memory.get(), ::GetSysColor(COLOR_BTNSHADOW));
-    } else {
-      ::SetTextColor(memory.get(), expected.color);
-    }
-    ::DrawTextW(memory.get(), expected.text.c_str(), length, &r, expected.format);
+    paint(memory.get());
   }
   return {width, height, PixelsOf(memory.get(), bitmap.get(), width, height)};
+}
+
+// A label's text as it must look: in the design font, in the colours the
+// table gives the label, drawn disabled or not.
+Picture RenderLabel(Control control, const std::wstring& text, bool disabled, int width, int height) {
+  const win::UniqueFont font = DesignFont(FW_NORMAL);
+  const win::ControlRow& row = win::Row(control);
+  const win::PaintedLabel label{{0, 0}, height, width, text, row.face, row.ink, font.get(), !disabled};
+  return Render(width, height, [&](HDC dc) { win::PaintLabel(dc, label); });
+}
+
+// The button's caption as it must look with the mouse away: in the bold design font, the table's colours.
+Picture RenderButton(const std::wstring& caption, int width, int height) {
+  const win::UniqueFont font = DesignFont(FW_BOLD);
+  const win::ControlRow& row = win::Row(Control::SpeedButton1);
+  win::SpeedButton button;
+  button.button.bounds = {0, 0, width, height};
+  button.caption = caption;
+  button.font = font.get();
+  button.face = row.face;
+  button.ink = row.ink;
+  return Render(width, height, [&](HDC dc) { win::PaintSpeedButton(dc, button); });
 }
 
 // The part of a capture that lies in `r`.
@@ -110,35 +106,40 @@ class WindowLookTest : public FormTest {
 
 TEST_F(WindowLookTest, EveryLabelAndTheButtonShowTheirOwnTextInTheirFontAndColours) {
   ShowAndPaint();
-  constexpr UINT kLabel = DT_LEFT | DT_SINGLELINE | DT_NOCLIP;
-  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  // Each with its text and its colours: background and text, #RRGGBB.
+  const std::string face = Hex(::GetSysColor(COLOR_BTNFACE)), windowText = Hex(::GetSysColor(COLOR_WINDOWTEXT));
   struct Case {
-    ExpectedText expected;
-    HWND parent;
-    RECT bounds;
+    Control control;
+    std::wstring text;
+    std::string background, color;
+    bool disabled;
   };
-  const Case cases[] = {
-      {{"Label1", L"[ Marbelo v 1.0 ]", kMoneyGreen, kNavy, false, false, kLabel}, form_->Handle(),
-       form_->LabelBounds(1)},
-      {{"Label2", L"URL:  (например http://www.site.ru/pics/)", kLabelFace, kBlack, false, false, kLabel},
-       form_->Panel1(), form_->LabelBounds(2)},
-      {{"Label3", L"Тип файлов", kLabelFace, kBlack, false, false, kLabel}, form_->Panel1(), form_->LabelBounds(3)},
-      {{"Label4", L"Начиная с", kLabelFace, kBlack, false, false, kLabel}, form_->Panel1(), form_->LabelBounds(4)},
-      {{"Label5", L"Завершая", kLabelFace, kBlack, false, false, kLabel}, form_->Panel1(), form_->LabelBounds(5)},
-      {{"Label6", L"Доп. нули в имени", kLabelFace, kBlack, false, false, kLabel}, form_->Panel1(),
-       form_->LabelBounds(6)},
-      {{"Label7", L"Dazo MARBELO", face, 0, true, false, kLabel}, form_->Panel1(), form_->LabelBounds(7)},
-      {{"SpeedButton1", L"[ Создать ]", face, ::GetSysColor(COLOR_WINDOWTEXT), false, true,
-        DT_CENTER | DT_VCENTER | DT_SINGLELINE},
-       form_->Panel1(), form_->SpeedButton1Bounds()},
+  const Case labels[] = {
+      {Control::Label1, L"[ Marbelo v 1.0 ]", "#C0DCC0", "#000080", false},
+      {Control::Label2, L"URL:  (например http://www.site.ru/pics/)", "#D4D0C8", "#000000", false},
+      {Control::Label3, L"Тип файлов", "#D4D0C8", "#000000", false},
+      {Control::Label4, L"Начиная с", "#D4D0C8", "#000000", false},
+      {Control::Label5, L"Завершая", "#D4D0C8", "#000000", false},
+      {Control::Label6, L"Доп. нули в имени", "#D4D0C8", "#000000", false},
+      {Control::Label7, L"Dazo MARBELO", face, windowText, true},  // the disabled look takes the system's colours
   };
+  for (const Case& c : labels) {
+    EXPECT_EQ(Hex(win::Row(c.control).face.Value()), c.background) << win::Row(c.control).name;
+    EXPECT_EQ(Hex(win::Row(c.control).ink.Value()), c.color) << win::Row(c.control).name;
+  }
+  EXPECT_EQ(Hex(win::Row(Control::SpeedButton1).face.Value()), face) << "SpeedButton1";
+  EXPECT_EQ(Hex(win::Row(Control::SpeedButton1).ink.Value()), windowText) << "SpeedButton1";
+
   const Picture window = Capture(form_->Handle());
   const Picture panel1 = Capture(form_->Panel1());
-  for (const Case& c : cases) {
-    const Picture shown = Cut(c.parent == form_->Handle() ? window : panel1, c.bounds);
-    const Picture expected = Render(c.expected, shown.width, shown.height);
-    EXPECT_EQ(Difference(shown, expected), "") << c.expected.name;
+  for (const Case& c : labels) {
+    const bool onWindow = win::Row(c.control).parent == Control::Form1;
+    const Picture shown = Cut(onWindow ? window : panel1, form_->LabelBounds(c.control));
+    const Picture expected = RenderLabel(c.control, c.text, c.disabled, shown.width, shown.height);
+    EXPECT_EQ(Difference(shown, expected), "") << win::Row(c.control).name;
   }
+  const Picture button = Cut(panel1, form_->SpeedButton1Bounds());
+  EXPECT_EQ(Difference(button, RenderButton(L"[ Создать ]", button.width, button.height)), "") << "SpeedButton1";
 }
 
 TEST_F(WindowLookTest, TheExtensionBoxHasTheFlatOnePixelFrameOfTheFields) {
@@ -159,13 +160,15 @@ TEST_F(WindowLookTest, TheExtensionBoxHasTheFlatOnePixelFrameOfTheFields) {
     return pixels;
   };
   for (COLORREF c : ring(field, 0)) ASSERT_EQ(Hex(c), Hex(frame)) << "EditURL's frame";
-  for (COLORREF c : ring(field, 1)) ASSERT_EQ(Hex(c), Hex(kFieldFace)) << "EditURL's face";
+  const COLORREF fieldFace = win::Row(Control::EditURL).face.Value();
+  ASSERT_EQ(Hex(fieldFace), "#A6A6A6");
+  for (COLORREF c : ring(field, 1)) ASSERT_EQ(Hex(c), Hex(fieldFace)) << "EditURL's face";
 
   const Picture box = CaptureWholeWindow(form_->EditExt().Window());
   ASSERT_EQ(box.height, 21);
   int outer = 0, inner = 0;
   for (COLORREF c : ring(box, 0)) outer += c != frame;
-  for (COLORREF c : ring(box, 1)) inner += c != kFieldFace;
+  for (COLORREF c : ring(box, 1)) inner += c != fieldFace;
   EXPECT_EQ(outer, 0) << "pixels of the box's outer ring not in the fields' frame colour " << Hex(frame);
   EXPECT_EQ(inner, 0) << "pixels of the box's second ring not in the face colour, as a 3-D edge draws them";
   // Between that and the edit part, only the face shows, as in a field.
@@ -175,12 +178,12 @@ TEST_F(WindowLookTest, TheExtensionBoxHasTheFlatOnePixelFrameOfTheFields) {
   ::InflateRect(&around, 1, 1);
   int padding = 0;
   for (int x = around.left; x < around.right; ++x) {
-    padding += box.At(x, around.top) != kFieldFace;
-    padding += box.At(x, around.bottom - 1) != kFieldFace;
+    padding += box.At(x, around.top) != fieldFace;
+    padding += box.At(x, around.bottom - 1) != fieldFace;
   }
   for (int y = around.top; y < around.bottom; ++y) {
-    padding += box.At(around.left, y) != kFieldFace;
-    padding += box.At(around.right - 1, y) != kFieldFace;
+    padding += box.At(around.left, y) != fieldFace;
+    padding += box.At(around.right - 1, y) != fieldFace;
   }
   EXPECT_EQ(padding, 0) << "pixels around the box's edit part not in the face colour";
 }
@@ -197,7 +200,7 @@ TEST_F(WindowLookTest, TheSystemColoursFollowAChangeOfTheDesktopScheme) {
   ASSERT_TRUE(::SetSysColors(1, elements, &before));
   Pump();
 
-  const RECT label7 = form_->LabelBounds(7);
+  const RECT label7 = form_->LabelBounds(Control::Label7);
   const RECT button = form_->SpeedButton1Bounds();
   struct Spot {
     const char* where;

@@ -1,8 +1,6 @@
-#include "painted_controls.h"
+#include "window/controls/painted_controls.h"
 
 #include <string>
-
-#include "win32/handles.h"
 
 namespace marbelo::win {
 namespace {
@@ -34,7 +32,7 @@ void PaintedLabel::FitToText(HDC dc) {
 
 void PaintLabel(HDC dc, const PaintedLabel& label) {
   RECT r = label.Bounds();
-  FillSolid(dc, r, label.background);
+  FillSolid(dc, r, label.background.Value());
   SelectScope font(dc, label.font);
   ::SetBkMode(dc, TRANSPARENT);
   const int length = static_cast<int>(label.caption.size());
@@ -46,7 +44,7 @@ void PaintLabel(HDC dc, const PaintedLabel& label) {
     ::DrawTextW(dc, label.caption.c_str(), length, &offset, kLabelFormat);
     ::SetTextColor(dc, ::GetSysColor(COLOR_BTNSHADOW));
   } else {
-    ::SetTextColor(dc, label.color);
+    ::SetTextColor(dc, label.color.Value());
   }
   ::DrawTextW(dc, label.caption.c_str(), length, &r, kLabelFormat);
   ::SetBkMode(dc, OPAQUE);
@@ -58,14 +56,17 @@ void PaintRaisedFrame(HDC dc, const RECT& b) {
   FrameSolid(dc, {b.left, b.top, b.right - 1, b.bottom - 1}, highlight, highlight);
 }
 
-void PaintPanelBevels(HDC dc, const RECT& b, bool loweredInner) {
+void PaintPanel(HDC dc, const RECT& b, Colour face, bool loweredInner) {
+  UniqueBrush brush(::CreateSolidBrush(face.Value()));
+  ::FillRect(dc, &b, brush.get());
   const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
   FrameSolid(dc, b, highlight, shadow);
   if (loweredInner) FrameSolid(dc, {b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}, shadow, highlight);
 }
 
-void PaintSpeedButton(HDC dc, const SpeedButtonState& button) {
-  FillSolid(dc, button.bounds, ::GetSysColor(COLOR_BTNFACE));
+void PaintSpeedButton(HDC dc, const SpeedButton& speedButton) {
+  const PushButton& button = speedButton.button;
+  FillSolid(dc, button.bounds, speedButton.face.Value());
   const bool sunken = button.pressed && button.hot;
   if (button.hot || button.pressed) {
     const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
@@ -77,10 +78,10 @@ void PaintSpeedButton(HDC dc, const SpeedButtonState& button) {
   }
   RECT text = button.bounds;
   if (sunken) ::OffsetRect(&text, 1, 1);
-  SelectScope font(dc, button.font);
+  SelectScope font(dc, speedButton.font);
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-  ::DrawTextW(dc, button.caption.c_str(), static_cast<int>(button.caption.size()), &text,
+  ::SetTextColor(dc, speedButton.ink.Value());
+  ::DrawTextW(dc, speedButton.caption.c_str(), static_cast<int>(speedButton.caption.size()), &text,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   ::SetBkMode(dc, OPAQUE);
 }
@@ -101,15 +102,20 @@ void PaintGauge(HDC dc, const GaugeLook& look, int percent) {
   ::SetBkMode(dc, OPAQUE);
 }
 
-std::wstring GaugeText(int percent) { return std::to_wstring(percent) + L"%"; }
+std::wstring GaugeText(int percent) {
+  // The system's own formatting: the library's wide one costs the program more than the rest of this file.
+  wchar_t text[16];
+  ::wsprintfW(text, L"%d%%", percent);
+  return text;
+}
 
-void PaintTransparentBitmap(HDC dc, HBITMAP bitmap, POINT at, COLORREF transparent) {
+void PaintGlyph(HDC dc, const Glyph& glyph) {
   BITMAP info{};
-  if (!bitmap || ::GetObjectW(bitmap, sizeof info, &info) == 0) return;
+  if (!glyph.bitmap || ::GetObjectW(glyph.bitmap.get(), sizeof info, &info) == 0) return;
   UniqueMemoryDc source(::CreateCompatibleDC(dc));
-  SelectScope select(source.get(), bitmap);
-  ::TransparentBlt(dc, at.x, at.y, info.bmWidth, info.bmHeight, source.get(), 0, 0, info.bmWidth, info.bmHeight,
-                   transparent);
+  SelectScope select(source.get(), glyph.bitmap.get());
+  ::TransparentBlt(dc, glyph.button.bounds.left, glyph.button.bounds.top, info.bmWidth, info.bmHeight, source.get(), 0,
+                   0, info.bmWidth, info.bmHeight, glyph.transparent);
 }
 
 }  // namespace marbelo::win

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "accessible_window.h"
+#include "window/access/accessible_window.h"
 #include "win32/com_ptr.h"
 
 namespace marbelo::win {

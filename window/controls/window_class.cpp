@@ -1,16 +1,16 @@
-#include "surface_window.h"
+#include "window/controls/window_class.h"
 
 #include <exception>
 #include <new>
 #include <stdexcept>
 
-#include "application.h"
+#include "window/application.h"
 #include "win32/error_text.h"
 
 namespace marbelo::win {
 namespace {
 
-LRESULT CALLBACK SurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -33,7 +33,7 @@ void RegisterOnce(const wchar_t* className) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   if (::GetClassInfoExW(instance, className, &existing)) return;
   WNDCLASSEXW wc{sizeof wc};
-  wc.lpfnWndProc = SurfaceProc;
+  wc.lpfnWndProc = TargetProc;
   wc.hInstance = instance;
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = className;
@@ -45,7 +45,7 @@ void RegisterOnce(const wchar_t* className) {
 
 }  // namespace
 
-HWND CreateSurfaceWindow(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text,
+HWND CreateClassWindow(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text,
                          const RECT& bounds, HWND parent, MessageTarget& target) {
   RegisterOnce(className);
   HWND window = ::CreateWindowExW(exStyle, className, text, style, bounds.left, bounds.top, bounds.right - bounds.left,

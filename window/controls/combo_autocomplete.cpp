@@ -1,4 +1,4 @@
-#include "combo_autocomplete.h"
+#include "window/controls/combo_autocomplete.h"
 
 #include <string>
 

@@ -6,18 +6,20 @@
 #include <optional>
 #include <vector>
 
-#include "accessible_window.h"
 #include "win32/com_ptr.h"
-#include "field_names.h"
+#include "window/access/accessible_window.h"
+#include "window/access/field_names.h"
+#include "window/layout/control_table.h"
 
 namespace marbelo::win {
 
 class TForm1;
 
-// The main window as a screen reader sees it: what the window and its two
+// The main window as a screen reader sees it: what the window and its
 // panels paint (the title text, the ticker, the button, the gauge, the labels
 // and the glyphs) as elements with their live places and states, the fields
-// and spinners named after their labels, and the gauge's value changes.
+// and spinners named after their labels, and the gauge's value changes. The
+// table of controls says what stands where and which label names what.
 class FormAccessibility {
  public:
   // Names the fields: the form's controls must exist.
@@ -35,12 +37,16 @@ class FormAccessibility {
   void GaugeRedrawn(int percent);
 
  private:
-  enum Host : std::size_t { kForm, kPanel1, kPanel2, kHostCount };
+  // The window and its panels, each with an object of its own.
+  static constexpr std::size_t kHostCount = 1 + CountOf(ControlKind::Panel);
+  static std::size_t HostIndex(Control host) noexcept;
 
-  std::optional<Host> HostOf(HWND window) const;
-  HWND Window(Host host) const;
-  std::vector<PaintedElement> Describe(Host host) const;
-  bool Press(Host host, std::size_t index);
+  std::optional<Control> HostOf(HWND window) const;
+  // What `host` paints, in the order of its elements: their child ids less one.
+  static std::vector<Control> PaintedOn(Control host);
+  std::vector<PaintedElement> Describe(Control host) const;
+  PaintedElement Element(Control control) const;
+  bool Press(Control host, std::size_t index);
 
   TForm1& form_;
   FieldNames fieldNames_;

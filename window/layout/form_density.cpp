@@ -1,26 +1,29 @@
-#include "form_density.h"
+#include "window/layout/form_density.h"
 
 #include <iterator>
 
-#include "form_layout.h"
 #include "resources/resource_ids.h"
 #include "win32/error_text.h"
 
 namespace marbelo::win {
 namespace {
 
+constexpr wchar_t kFontFace[] = L"MS Sans Serif";
+constexpr wchar_t kFallbackFontFace[] = L"Tahoma";
+
+// The pictures of each glyph size, in the order of kGlyphSizes.
 struct GlyphPictures {
-  int size, close, minimize;
+  int close, minimize;
 };
-constexpr GlyphPictures kGlyphPictures[] = {{15, IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE},
-                                            {19, IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19},
-                                            {23, IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23},
-                                            {30, IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30}};
-static_assert(std::size(kGlyphPictures) == std::size(kGlyphSizes), "a picture for every glyph size");
+constexpr GlyphPictures kGlyphPictures[] = {{IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE},
+                                            {IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19},
+                                            {IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23},
+                                            {IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30}};
+static_assert(std::size(kGlyphPictures) == std::size(kGlyphSizes), "pictures for every glyph size");
 
 const GlyphPictures& PicturesOf(int size) {
-  for (const GlyphPictures& pictures : kGlyphPictures) {
-    if (pictures.size == size) return pictures;
+  for (std::size_t i = 0; i < std::size(kGlyphSizes); ++i) {
+    if (kGlyphSizes[i] == size) return kGlyphPictures[i];
   }
   return kGlyphPictures[0];
 }
@@ -50,22 +53,20 @@ Measured Measure(HFONT font, const wchar_t* face) {
 }  // namespace
 
 FormDensity::FormDensity(UINT dpi)
-    : dpi_(dpi), fontHeight_(FontHeightForDpi(layout::kFontHeight, static_cast<int>(dpi))) {
+    : dpi_(dpi), fontHeight_(FontHeightForDpi(kDesignFontHeight, static_cast<int>(dpi))) {
   // Where the design face has no Cyrillic letters, a face of the same pixel size that has them.
-  const wchar_t* face = layout::kFontFace;
+  const wchar_t* face = kFontFace;
   font_ = CreateFormFont(face, fontHeight_, FW_NORMAL);
   Measured measured = Measure(font_.get(), face);
   if (!measured.face) {
-    face = layout::kFallbackFontFace;
+    face = kFallbackFontFace;
     font_ = CreateFormFont(face, fontHeight_, FW_NORMAL);
     measured = Measure(font_.get(), face);
   }
   boldFont_ = CreateFormFont(face, fontHeight_, FW_BOLD);
   scale_ = LayoutScale::At(static_cast<int>(dpi), measured.textHeight);
-  glyphSize_ = NearestGlyphSize(scale_.Edge(layout::kGlyphSize));
+  glyphSize_ = NearestGlyphSize(scale_.Edge(kDesignGlyphSize));
 }
-
-RECT FormDensity::Place(const layout::Box& design) const noexcept { return layout::Scaled(design, scale_).Rect(); }
 
 int FormDensity::CloseGlyph() const noexcept { return PicturesOf(glyphSize_).close; }
 int FormDensity::MinimizeGlyph() const noexcept { return PicturesOf(glyphSize_).minimize; }

@@ -1,4 +1,4 @@
-#include "flat_combo_frame.h"
+#include "window/controls/flat_combo_frame.h"
 
 #include <commctrl.h>
 

@@ -1,4 +1,4 @@
-#include "message_boxes.h"
+#include "window/controls/message_boxes.h"
 
 namespace marbelo::win {
 namespace {

@@ -10,9 +10,11 @@ class MessageTarget {
   virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
-// A window of a class of ours whose messages go to `target`; a failure that
-// escapes the target goes to the application's error report and the loop goes on.
-HWND CreateSurfaceWindow(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text,
+// A window of a class of ours whose messages go to `target`: the class's
+// window procedure binds the target when the window is created. A failure
+// that escapes the target goes to the application's error report and the
+// loop goes on.
+HWND CreateClassWindow(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text,
                          const RECT& bounds, HWND parent, MessageTarget& target);
 
 }  // namespace marbelo::win

@@ -19,8 +19,8 @@ class Spinner {
   Spinner(const Spinner&) = delete;
   Spinner& operator=(const Spinner&) = delete;
 
-  // Creates the control with range 0..100, one step of 1, no wrap, arrow keys on.
-  void Create(HWND parent, const RECT& bounds);
+  // Takes the up-down control `window` and gives it the range 0..100 and one step of 1.
+  void Attach(HWND window);
   HWND Window() const noexcept { return window_; }
   void BindClick(ClickHandler handler) { onClick_ = std::move(handler); }
 

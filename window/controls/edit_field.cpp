@@ -1,4 +1,4 @@
-#include "edit_field.h"
+#include "window/controls/edit_field.h"
 
 namespace marbelo::win {
 

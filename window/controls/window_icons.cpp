@@ -1,4 +1,4 @@
-#include "window_icons.h"
+#include "window/controls/window_icons.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "field_names.h"
+#include "window/access/field_names.h"
 
 #include <commctrl.h>
 

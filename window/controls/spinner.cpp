@@ -1,16 +1,11 @@
-#include "spinner.h"
+#include "window/controls/spinner.h"
 
 #include <commctrl.h>
 
-#include "win32/error_text.h"
-
 namespace marbelo::win {
 
-void Spinner::Create(HWND parent, const RECT& bounds) {
-  window_ = ::CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS, bounds.left, bounds.top,
-                              bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
-                              ::GetModuleHandleW(nullptr), nullptr);
-  if (!window_) ThrowLastError("CreateWindowEx(up-down)");
+void Spinner::Attach(HWND window) {
+  window_ = window;
   ::SendMessageW(window_, UDM_SETRANGE32, 0, 100);
   UDACCEL step{0, 1};  // holding an arrow down repeats steps of 1, never faster
   ::SendMessageW(window_, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&step));

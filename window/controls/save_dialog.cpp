@@ -1,4 +1,4 @@
-#include "save_dialog.h"
+#include "window/controls/save_dialog.h"
 
 #include <cderr.h>
 

@@ -3,7 +3,6 @@
 
 #include "core/layout_scale.h"
 #include "win32/handles.h"
-#include "layout.h"
 
 namespace marbelo::win {
 
@@ -12,6 +11,9 @@ namespace marbelo::win {
 // height those fonts really have, and the glyph pictures drawn for it.
 class FormDensity {
  public:
+  // The form font's height at 96 pixels per inch: 8 points.
+  static constexpr int kDesignFontHeight = -11;
+
   // Not made for a screen yet: the design's numbers and no fonts, so that a
   // window holds one before it knows its density without making fonts twice.
   FormDensity() = default;
@@ -25,8 +27,6 @@ class FormDensity {
 
   // A place of the design, relative to the same parent, at this density.
   int Edge(int designCoordinate) const noexcept { return scale_.Edge(designCoordinate); }
-  POINT Place(POINT design) const noexcept { return {Edge(design.x), Edge(design.y)}; }
-  RECT Place(const layout::Box& design) const noexcept;
 
   // The glyphs drawn nearest to the scaled design size: their size and resource ids.
   int GlyphSize() const noexcept { return glyphSize_; }
@@ -35,11 +35,11 @@ class FormDensity {
 
  private:
   UINT dpi_ = kDesignDpi;
-  int fontHeight_ = layout::kFontHeight;
+  int fontHeight_ = kDesignFontHeight;
   UniqueFont font_;
   UniqueFont boldFont_;
   LayoutScale scale_;
-  int glyphSize_ = layout::kGlyphSize;
+  int glyphSize_ = kDesignGlyphSize;
 };
 
 }  // namespace marbelo::win

@@ -1,4 +1,4 @@
-#include "accessible_window.h"
+#include "window/access/accessible_window.h"
 
 #include <limits>
 #include <memory>

@@ -1,0 +1,24 @@
+// The address ticker: each tick of Timer1 types one more character of the
+// address into Subj, behind a "_" cursor.
+#include "win32/text_convert.h"
+#include "window/unit1.h"
+
+namespace marbelo::win {
+
+void TForm1::Timer1Timer() {
+  ticker_.Step();
+  SetSubjCaption(ticker_.SubjCaption());
+}
+
+void TForm1::SetSubjCaption(const Text& caption) {
+  const std::wstring wide = FromCp1251(caption);
+  PaintedLabel& subj = LabelOf(Control::Subj);
+  if (wide == subj.caption) return;
+  InvalidateLabel(Control::Subj);
+  subj.caption = wide;
+  WindowDc dc(form_.get());
+  subj.FitToText(dc.get());
+  InvalidateLabel(Control::Subj);
+}
+
+}  // namespace marbelo::win

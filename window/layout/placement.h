@@ -1,0 +1,21 @@
+#pragma once
+#include <windows.h>
+
+#include <array>
+
+#include "core/layout_scale.h"
+#include "window/layout/control_table.h"
+
+namespace marbelo::win {
+
+// Where every control of the table stands, by Control, in a window whose
+// client area has size `client`, at `scale`: each box scaled, then anchored
+// to the real size of its parent. The window's own place is its client area.
+std::array<Rect, kControlCount> PlaceControls(Size client, const LayoutScale& scale = LayoutScale());
+
+// The window's client size at the scale: its stored size, scaled.
+Size ClientSizeAt(const LayoutScale& scale) noexcept;
+
+inline RECT ToRECT(const Rect& r) noexcept { return {r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace marbelo::win
