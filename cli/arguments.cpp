@@ -122,7 +122,7 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
         if (EqualsAscii(*value, "-")) {
           request.Output.reset();
         } else {
-          request.Output = std::filesystem::path(*value);
+          request.Output = *value;
         }
         break;
       case Option::List: request.List = true; break;

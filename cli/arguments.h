@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,7 +20,7 @@ struct PageRequest {
   bool PadIsNumber = false;
   std::optional<NativeString> Pad;
 
-  std::optional<std::filesystem::path> Output;  // nothing: standard output
+  std::optional<NativeString> Output;  // nothing: standard output
   bool List = false;
   bool Crlf = false;
 

@@ -19,8 +19,6 @@
 namespace marbelo::cli {
 namespace {
 
-namespace fs = std::filesystem;
-
 #ifdef _WIN32
 // The console's events arrive on a thread of their own: the lock keeps them
 // from coming between making (or renaming) the file and remembering it.
@@ -45,8 +43,8 @@ class Quiet {
 
 void Install() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 void Uninstall() { ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
-void Arm(const fs::path& path) {
-  gTemporary = path.native();
+void Arm(const NativePath& path) {
+  gTemporary = path;
   gArmed = true;
 }
 void Disarm() { gArmed = false; }
@@ -105,8 +103,8 @@ void Uninstall() {
   }
 }
 
-void Arm(const fs::path& path) {
-  const std::string& name = path.native();
+void Arm(const NativePath& path) {
+  const std::string& name = path;
   // Longer than any path the system takes: nothing to remember.
   if (name.size() >= sizeof gTemporary) return;
   std::memcpy(gTemporary, name.c_str(), name.size() + 1);
@@ -126,18 +124,18 @@ InterruptCleanup::~InterruptCleanup() {
   Disarm();
 }
 
-std::error_code InterruptCleanup::Inspect(const fs::path& path, Target& target) { return steps_.Inspect(path, target); }
+std::error_code InterruptCleanup::Inspect(const NativePath& path, Target& target) { return steps_.Inspect(path, target); }
 
-std::error_code InterruptCleanup::CheckReplaceable(const fs::path& path) { return steps_.CheckReplaceable(path); }
+std::error_code InterruptCleanup::CheckReplaceable(const NativePath& path) { return steps_.CheckReplaceable(path); }
 
-std::error_code InterruptCleanup::CreateNew(const fs::path& path, std::unique_ptr<File>& file) {
+std::error_code InterruptCleanup::CreateNew(const NativePath& path, std::unique_ptr<File>& file) {
   const Quiet quiet;
   const std::error_code error = steps_.CreateNew(path, file);
   if (!error) Arm(path);
   return error;
 }
 
-std::error_code InterruptCleanup::OpenInPlace(const fs::path& path, std::unique_ptr<File>& file) {
+std::error_code InterruptCleanup::OpenInPlace(const NativePath& path, std::unique_ptr<File>& file) {
   return steps_.OpenInPlace(path, file);
 }
 
@@ -147,18 +145,18 @@ std::error_code InterruptCleanup::Flush(File& file) { return steps_.Flush(file);
 
 std::error_code InterruptCleanup::Close(File& file) { return steps_.Close(file); }
 
-std::error_code InterruptCleanup::KeepAttributes(const fs::path& from, const fs::path& to) {
+std::error_code InterruptCleanup::KeepAttributes(const NativePath& from, const NativePath& to) {
   return steps_.KeepAttributes(from, to);
 }
 
-std::error_code InterruptCleanup::Replace(const fs::path& from, const fs::path& to) {
+std::error_code InterruptCleanup::Replace(const NativePath& from, const NativePath& to) {
   const Quiet quiet;
   const std::error_code error = steps_.Replace(from, to);
   if (!error) Disarm();
   return error;
 }
 
-std::error_code InterruptCleanup::Remove(const fs::path& path) {
+std::error_code InterruptCleanup::Remove(const NativePath& path) {
   const Quiet quiet;
   const std::error_code error = steps_.Remove(path);
   if (!error) Disarm();

@@ -1,15 +1,15 @@
 #pragma once
-#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "core/native_path.h"
 #include "core/text.h"
 
 namespace marbelo::cli {
 
 // One command-line argument as the system hands it over: bytes natively,
 // UTF-16 on Windows. A path is made from it without any conversion.
-using NativeString = std::filesystem::path::string_type;
+using NativeString = NativePath;
 using NativeChar = NativeString::value_type;
 using NativeStringView = std::basic_string_view<NativeChar>;
 

@@ -30,8 +30,8 @@ class StandardOutputSink final : public ByteSink {
 // The file a page or a list goes to. Only a page file gets ".htm" when its
 // path holds no "."; a list is no page, and a device, a pipe or a folder
 // keeps its name (the store refuses a folder).
-std::filesystem::path OutputPath(const PageRequest& request, PageFileStore& store) {
-  const std::filesystem::path& given = *request.Output;
+NativePath OutputPath(const PageRequest& request, PageFileStore& store) {
+  const NativePath& given = *request.Output;
   if (request.List) return given;
   const TargetKind kind = store.KindOf(given);
   return kind == TargetKind::Special || kind == TargetKind::Folder ? given : AddHtmExtension(given);

@@ -1,8 +1,9 @@
 #pragma once
-#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <system_error>
+
+#include "native_path.h"
 
 namespace marbelo {
 
@@ -17,7 +18,7 @@ enum class TargetKind {
 
 struct Target {
   TargetKind Kind = TargetKind::Missing;
-  std::filesystem::path Path;  // where the page goes: links followed
+  NativePath Path;  // where the page goes: links followed
 };
 
 // The system's calls that a page save is made of, one virtual call a step,
@@ -40,16 +41,16 @@ class FileSteps {
   virtual ~FileSteps() = default;
 
   // What stands at `path`, links followed to the file they name.
-  virtual std::error_code Inspect(const std::filesystem::path& path, Target& target) = 0;
+  virtual std::error_code Inspect(const NativePath& path, Target& target) = 0;
   // Whether the file at `path` may be replaced by another one: refused
   // when it cannot be written, or when the system would refuse to rename
   // over it (a mount point, another user's file in a sticky folder).
-  virtual std::error_code CheckReplaceable(const std::filesystem::path& path) = 0;
+  virtual std::error_code CheckReplaceable(const NativePath& path) = 0;
   // A new file, only where none stands (file_exists otherwise), for
   // writing; no one else may write it, and it may be removed while open.
-  virtual std::error_code CreateNew(const std::filesystem::path& path, std::unique_ptr<File>& file) = 0;
+  virtual std::error_code CreateNew(const NativePath& path, std::unique_ptr<File>& file) = 0;
   // The file itself for writing: created, or emptied when it exists.
-  virtual std::error_code OpenInPlace(const std::filesystem::path& path, std::unique_ptr<File>& file) = 0;
+  virtual std::error_code OpenInPlace(const NativePath& path, std::unique_ptr<File>& file) = 0;
   // Writes every byte.
   virtual std::error_code Write(File& file, std::string_view bytes) = 0;
   // Puts what was written on the disk.
@@ -57,11 +58,11 @@ class FileSteps {
   virtual std::error_code Close(File& file) = 0;
   // Gives the file at `to` what the file at `from` keeps beside its
   // content (permissions, attributes), before `to` takes its place.
-  virtual std::error_code KeepAttributes(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual std::error_code KeepAttributes(const NativePath& from, const NativePath& to) = 0;
   // Renames `from` over `to` in one step: whatever happens, `to` names the
   // old file or the new one.
-  virtual std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-  virtual std::error_code Remove(const std::filesystem::path& path) = 0;
+  virtual std::error_code Replace(const NativePath& from, const NativePath& to) = 0;
+  virtual std::error_code Remove(const NativePath& path) = 0;
 };
 
 }  // namespace marbelo

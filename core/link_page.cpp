@@ -84,14 +84,9 @@ Text PadWithZeros(TextView numberText, std::size_t width) {
   return Text(width - numberText.size(), '0') + Text(numberText);
 }
 
-std::filesystem::path AddHtmExtension(const std::filesystem::path& path) {
-  const auto& native = path.native();
-  using Char = std::filesystem::path::value_type;
-  if (native.find(static_cast<Char>('.')) != std::filesystem::path::string_type::npos) return path;
-  // In the path's own characters: a narrow text would go through the locale's conversion.
-  std::filesystem::path withExtension = path;
-  withExtension += std::filesystem::path::string_type{Char('.'), Char('h'), Char('t'), Char('m')};
-  return withExtension;
+NativePath AddHtmExtension(const NativePath& path) {
+  if (path.find(PathChar('.')) != NativePath::npos) return path;
+  return path + PathFromAscii(".htm");
 }
 
 }  // namespace marbelo

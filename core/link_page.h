@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
+#include "native_path.h"
 #include "page_lines.h"
 #include "progress_display.h"
 #include "text.h"
@@ -27,6 +27,6 @@ std::optional<std::uint64_t> LinkPageByteCount(std::size_t folderLength, std::si
 Text PadWithZeros(TextView numberText, std::size_t width);
 
 // The path followed by ".htm" when it holds no "." anywhere; else unchanged.
-std::filesystem::path AddHtmExtension(const std::filesystem::path& path);
+NativePath AddHtmExtension(const NativePath& path);
 
 }  // namespace marbelo

@@ -12,8 +12,6 @@
 namespace marbelo {
 namespace {
 
-namespace fs = std::filesystem;
-
 // A name that another program took between two attempts is tried again.
 constexpr unsigned kTemporaryAttempts = 8;
 
@@ -34,7 +32,7 @@ bool TakesNoNewFile(const std::error_code& refusal) {
 
 }  // namespace
 
-PageFileStream::PageFileStream(const fs::path& path, FileSteps& steps) : steps_(steps), path_(path) {
+PageFileStream::PageFileStream(const NativePath& path, FileSteps& steps) : steps_(steps), path_(path) {
   if (NamesAFolder(path)) FailCreate(std::make_error_code(std::errc::is_a_directory));
   if (const std::error_code error = steps_.Inspect(path, target_)) FailCreate(error);
   switch (target_.Kind) {
@@ -54,7 +52,7 @@ PageFileStream::PageFileStream(const fs::path& path, FileSteps& steps) : steps_(
 
   std::error_code refused;
   for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    fs::path temporary = TemporaryPathBeside(target_.Path, attempt);
+    NativePath temporary = TemporaryPathBeside(target_.Path, attempt);
     refused = steps_.CreateNew(temporary, file_);
     if (!refused) {
       temporary_ = std::move(temporary);
@@ -109,66 +107,47 @@ void PageFileStream::FailCreate(std::error_code cause) {
   throw EFCreateError(CreateErrorMessage(path_, cause.message()));
 }
 
-TargetKind PageFileStore::KindOf(const fs::path& path) {
+TargetKind PageFileStore::KindOf(const NativePath& path) {
   if (NamesAFolder(path)) return TargetKind::Folder;
   Target target;
   return steps_.Inspect(path, target) ? TargetKind::Missing : target.Kind;
 }
 
-std::unique_ptr<PageFileStream> PageFileStore::Begin(const fs::path& path) {
+std::unique_ptr<PageFileStream> PageFileStore::Begin(const NativePath& path) {
   return std::make_unique<PageFileStream>(path, steps_);
 }
 
-void PageFileStore::WriteWholeFile(const fs::path& path, std::string_view bytes) {
+void PageFileStore::WriteWholeFile(const NativePath& path, std::string_view bytes) {
   PageFileStream stream(path, steps_);
   stream.Write(bytes);
   stream.Finish();
 }
 
-void SavePageLines(const PageLines& lines, const fs::path& path, PageFileStore& store) {
+void SavePageLines(const PageLines& lines, const NativePath& path, PageFileStore& store) {
   store.WriteWholeFile(path, lines.Text());
 }
 
-void StreamPageFile(const fs::path& path, PageFileStore& store, const std::function<void(ByteSink&)>& write) {
+void StreamPageFile(const NativePath& path, PageFileStore& store, const std::function<void(ByteSink&)>& write) {
   const std::unique_ptr<PageFileStream> stream = store.Begin(path);
   write(*stream);
   stream->Finish();
 }
 
-fs::path TemporaryPathBeside(const fs::path& target, unsigned attempt) {
+NativePath TemporaryPathBeside(const NativePath& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   const auto unique = static_cast<unsigned>((stamp ^ (stamp >> 32)) * 2654435761u + ++counter * 40503u + attempt);
   char name[32];
   std::snprintf(name, sizeof name, ".marbelo-%08x.tmp", unique);
-  return target.parent_path() / name;
+  return NativePath(FolderOf(target)) + PathFromAscii(name);
 }
-
-bool NamesAFolder(const fs::path& path) { return !path.empty() && !path.has_filename(); }
-
-namespace {
-
-// A template, so that only the branch of the platform's character type is compiled.
-template <typename Char>
-std::string NativeToUtf8(const std::basic_string<Char>& native) {
-  if constexpr (sizeof(Char) == 1) {
-    return native;
-  } else {
-    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(native.data()), native.size()));
-  }
-}
-
-}  // namespace
-
-// The project's own conversion, as every text of the programs is converted.
-std::string PathToUtf8(const fs::path& path) { return NativeToUtf8(path.native()); }
 
 std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept {
   const std::size_t last = systemDescription.find_last_not_of(" \t\r\n.");
   return systemDescription.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
-std::string CreateErrorMessage(const fs::path& path, std::string_view systemDescription) {
+std::string CreateErrorMessage(const NativePath& path, std::string_view systemDescription) {
   return "Cannot create file \"" + PathToUtf8(path) + "\". " + std::string(WithoutClosingStop(systemDescription));
 }
 

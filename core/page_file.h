@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +31,7 @@ namespace marbelo {
 // A stream dropped unfinished leaves the path as it was.
 class PageFileStream final : public ByteSink {
  public:
-  PageFileStream(const std::filesystem::path& path, FileSteps& steps);
+  PageFileStream(const NativePath& path, FileSteps& steps);
   ~PageFileStream() override;
   PageFileStream(const PageFileStream&) = delete;
   PageFileStream& operator=(const PageFileStream&) = delete;
@@ -46,9 +45,9 @@ class PageFileStream final : public ByteSink {
   [[noreturn]] void FailCreate(std::error_code cause);
 
   FileSteps& steps_;
-  std::filesystem::path path_;       // as given, for messages
-  Target target_;                    // where the page goes
-  std::filesystem::path temporary_;  // empty: written in place
+  NativePath path_;       // as given, for messages
+  Target target_;         // where the page goes
+  NativePath temporary_;  // empty: written in place
   std::unique_ptr<FileSteps::File> file_;
   bool inPlaceOverPage_ = false;  // a failure from here on leaves an incomplete page
 };
@@ -60,10 +59,10 @@ class PageFileStore {
   virtual ~PageFileStore() = default;
 
   // What stands at `path` (Missing when the system cannot tell).
-  TargetKind KindOf(const std::filesystem::path& path);
-  std::unique_ptr<PageFileStream> Begin(const std::filesystem::path& path);
+  TargetKind KindOf(const NativePath& path);
+  std::unique_ptr<PageFileStream> Begin(const NativePath& path);
   // Makes `bytes` the whole content of the file at `path`.
-  void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+  void WriteWholeFile(const NativePath& path, std::string_view bytes);
 
  private:
   FileSteps& steps_;
@@ -77,16 +76,16 @@ class StdioPageFileStore : public PageFileStore {
 
 // Writes every line of `lines`, each followed by CR LF, in one piece.
 // Throws EFCreateError ("Cannot create file "PATH". DESCRIPTION") or EWriteError.
-void SavePageLines(const PageLines& lines, const std::filesystem::path& path, PageFileStore& store);
+void SavePageLines(const PageLines& lines, const NativePath& path, PageFileStore& store);
 
 // Streams a page file: `write` hands the bytes to the sink as it makes them.
 // Throws EFCreateError or EWriteError, or what `write` throws; whatever
 // ends the stream early leaves the file as it was and no temporary file.
-void StreamPageFile(const std::filesystem::path& path, PageFileStore& store,
+void StreamPageFile(const NativePath& path, PageFileStore& store,
                     const std::function<void(ByteSink&)>& write);
 
 // "Cannot create file "PATH". " and the description without its closing stop.
-std::string CreateErrorMessage(const std::filesystem::path& path, std::string_view systemDescription);
+std::string CreateErrorMessage(const NativePath& path, std::string_view systemDescription);
 
 // A system's description without its trailing blanks, line breaks and full
 // stops, so that more can follow it.
@@ -94,12 +93,6 @@ std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept
 
 // A name for a temporary file in the folder of `target`, as short whatever
 // the target's name; each attempt gives another.
-std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target, unsigned attempt);
-
-// True for a path that can only name a folder: it ends in a separator.
-bool NamesAFolder(const std::filesystem::path& path);
-
-// The path as UTF-8, for messages.
-std::string PathToUtf8(const std::filesystem::path& path);
+NativePath TemporaryPathBeside(const NativePath& target, unsigned attempt);
 
 }  // namespace marbelo

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -76,7 +77,7 @@ bool NamesAnOpenFile([[maybe_unused]] const fs::path& link) {
 }
 
 #ifndef _WIN32
-fs::path FolderOf(const fs::path& path) {
+fs::path FolderPath(const fs::path& path) {
   const fs::path folder = path.parent_path();
   return folder.empty() ? fs::path(".") : folder;
 }
@@ -98,13 +99,13 @@ bool IsMountPoint(const fs::path& path, const struct stat& file, const struct st
 
 }  // namespace
 
-std::error_code StdioFileSteps::Inspect(const fs::path& path, Target& target) {
+std::error_code StdioFileSteps::Inspect(const NativePath& path, Target& target) {
   fs::path at = path;
   for (int link = 0; link <= kMostLinks; ++link) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(at, error);
     if (status.type() == fs::file_type::not_found) {
-      target = {TargetKind::Missing, at};
+      target = {TargetKind::Missing, at.native()};
       return {};
     }
     if (error) return error;
@@ -119,9 +120,9 @@ std::error_code StdioFileSteps::Inspect(const fs::path& path, Target& target) {
       continue;
     }
     if (fs::is_regular_file(status)) {
-      target = {TargetKind::RegularFile, at};
+      target = {TargetKind::RegularFile, at.native()};
     } else if (fs::is_directory(status)) {
-      target = {TargetKind::Folder, at};
+      target = {TargetKind::Folder, at.native()};
     } else {
       target = {TargetKind::Special, path};
     }
@@ -130,14 +131,14 @@ std::error_code StdioFileSteps::Inspect(const fs::path& path, Target& target) {
   return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
 
-std::error_code StdioFileSteps::CheckReplaceable(const fs::path& path) {
+std::error_code StdioFileSteps::CheckReplaceable(const NativePath& path) {
   // A page that cannot be written is refused, not replaced behind its back.
   std::unique_ptr<File> probe;
   if (const std::error_code error = Open(path, O_WRONLY, probe)) return error;
   probe.reset();
 #ifndef _WIN32
   struct stat file {}, folder {};
-  if (::stat(path.c_str(), &file) != 0 || ::stat(FolderOf(path).c_str(), &folder) != 0) return LastError();
+  if (::stat(path.c_str(), &file) != 0 || ::stat(FolderPath(path).c_str(), &folder) != 0) return LastError();
   if (IsMountPoint(path, file, folder)) return std::make_error_code(std::errc::device_or_resource_busy);
   // In a sticky folder only the file's owner, the folder's or root may rename over it.
   const uid_t user = ::geteuid();
@@ -148,11 +149,11 @@ std::error_code StdioFileSteps::CheckReplaceable(const fs::path& path) {
   return {};
 }
 
-std::error_code StdioFileSteps::CreateNew(const fs::path& path, std::unique_ptr<File>& file) {
+std::error_code StdioFileSteps::CreateNew(const NativePath& path, std::unique_ptr<File>& file) {
   return Open(path, O_WRONLY | O_CREAT | O_EXCL, file);
 }
 
-std::error_code StdioFileSteps::OpenInPlace(const fs::path& path, std::unique_ptr<File>& file) {
+std::error_code StdioFileSteps::OpenInPlace(const NativePath& path, std::unique_ptr<File>& file) {
   return Open(path, O_WRONLY | O_CREAT | O_TRUNC, file);
 }
 
@@ -195,20 +196,20 @@ std::error_code StdioFileSteps::Close(File& file) {
   return result == 0 ? std::error_code() : LastError();
 }
 
-std::error_code StdioFileSteps::KeepAttributes(const fs::path& from, const fs::path& to) {
+std::error_code StdioFileSteps::KeepAttributes(const NativePath& from, const NativePath& to) {
   std::error_code error;
   const fs::file_status status = fs::status(from, error);
   if (!error) fs::permissions(to, status.permissions(), error);
   return error;
 }
 
-std::error_code StdioFileSteps::Replace(const fs::path& from, const fs::path& to) {
+std::error_code StdioFileSteps::Replace(const NativePath& from, const NativePath& to) {
   std::error_code error;
   fs::rename(from, to, error);
   return error;
 }
 
-std::error_code StdioFileSteps::Remove(const fs::path& path) {
+std::error_code StdioFileSteps::Remove(const NativePath& path) {
   std::error_code error;
   fs::remove(path, error);
   return error;

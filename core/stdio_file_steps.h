@@ -9,16 +9,16 @@ namespace marbelo {
 // go to the system as they come, with no second copy.
 class StdioFileSteps : public FileSteps {
  public:
-  std::error_code Inspect(const std::filesystem::path& path, Target& target) override;
-  std::error_code CheckReplaceable(const std::filesystem::path& path) override;
-  std::error_code CreateNew(const std::filesystem::path& path, std::unique_ptr<File>& file) override;
-  std::error_code OpenInPlace(const std::filesystem::path& path, std::unique_ptr<File>& file) override;
+  std::error_code Inspect(const NativePath& path, Target& target) override;
+  std::error_code CheckReplaceable(const NativePath& path) override;
+  std::error_code CreateNew(const NativePath& path, std::unique_ptr<File>& file) override;
+  std::error_code OpenInPlace(const NativePath& path, std::unique_ptr<File>& file) override;
   std::error_code Write(File& file, std::string_view bytes) override;
   std::error_code Flush(File& file) override;
   std::error_code Close(File& file) override;
-  std::error_code KeepAttributes(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  std::error_code Remove(const std::filesystem::path& path) override;
+  std::error_code KeepAttributes(const NativePath& from, const NativePath& to) override;
+  std::error_code Replace(const NativePath& from, const NativePath& to) override;
+  std::error_code Remove(const NativePath& path) override;
 
   // The library's own calls.
   static StdioFileSteps& System();

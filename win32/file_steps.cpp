@@ -9,8 +9,6 @@
 namespace marbelo::win {
 namespace {
 
-namespace fs = std::filesystem;
-
 // What a replaced page keeps beside its content; read-only is refused before.
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -23,12 +21,12 @@ class HandleFile final : public FileSteps::File {
 
 UniqueFile& HandleOf(FileSteps::File& file) { return static_cast<HandleFile&>(file).handle; }
 
-std::wstring FullPath(const fs::path& path) {
+std::wstring FullPath(const NativePath& path) {
   const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path.wstring();
+  if (size == 0) return path;
   std::wstring full(size, L'\0');
   const DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return path.wstring();
+  if (length == 0 || length >= size) return path;
   full.resize(length);
   return full;
 }
@@ -49,16 +47,16 @@ std::error_code Done(BOOL ok) { return ok ? std::error_code() : LastSystemError(
 
 }  // namespace
 
-std::wstring LongPath(const fs::path& path) {
+std::wstring LongPath(const NativePath& path) {
   const std::wstring full = FullPath(path);
   if (full.starts_with(L"\\\\?\\") || IsDeviceForm(full)) return full;
   if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
 
-bool IsDevicePath(const fs::path& path) { return IsDeviceForm(FullPath(path)); }
+bool IsDevicePath(const NativePath& path) { return IsDeviceForm(FullPath(path)); }
 
-std::error_code Win32FileSteps::FollowLink(const fs::path& path, Target& target) {
+std::error_code Win32FileSteps::FollowLink(const NativePath& path, Target& target) {
   UniqueFile linked(::CreateFileW(LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!linked.valid()) {
@@ -80,13 +78,13 @@ std::error_code Win32FileSteps::FollowLink(const fs::path& path, Target& target)
   BY_HANDLE_FILE_INFORMATION information{};
   if (!::GetFileInformationByHandle(linked.get(), &information)) return LastSystemError();
   const bool folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  target = {folder ? TargetKind::Folder : TargetKind::RegularFile, fs::path(name)};
+  target = {folder ? TargetKind::Folder : TargetKind::RegularFile, name};
   return {};
 }
 
-DWORD Win32FileSteps::Attributes(const fs::path& path) { return ::GetFileAttributesW(LongPath(path).c_str()); }
+DWORD Win32FileSteps::Attributes(const NativePath& path) { return ::GetFileAttributesW(LongPath(path).c_str()); }
 
-std::error_code Win32FileSteps::Inspect(const fs::path& path, Target& target) {
+std::error_code Win32FileSteps::Inspect(const NativePath& path, Target& target) {
   if (IsDevicePath(path)) {
     target = {TargetKind::Special, path};
     return {};
@@ -104,7 +102,7 @@ std::error_code Win32FileSteps::Inspect(const fs::path& path, Target& target) {
   return {};
 }
 
-std::error_code Win32FileSteps::CheckReplaceable(const fs::path& path) {
+std::error_code Win32FileSteps::CheckReplaceable(const NativePath& path) {
   const std::wstring name = LongPath(path);
   const DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastSystemError();
@@ -117,14 +115,14 @@ std::error_code Win32FileSteps::CheckReplaceable(const fs::path& path) {
   return probe.valid() ? std::error_code() : LastSystemError();
 }
 
-std::error_code Win32FileSteps::CreateNew(const fs::path& path, std::unique_ptr<File>& file) {
+std::error_code Win32FileSteps::CreateNew(const NativePath& path, std::unique_ptr<File>& file) {
   // Deletable while open, so that an interrupted run can take it away.
   return Opened(::CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr),
                 file);
 }
 
-std::error_code Win32FileSteps::OpenInPlace(const fs::path& path, std::unique_ptr<File>& file) {
+std::error_code Win32FileSteps::OpenInPlace(const NativePath& path, std::unique_ptr<File>& file) {
   // A device or a pipe is opened as it stands; a file is made or emptied.
   // A device is opened by the name it was given: the system takes "CON" as the console, "\\.\CON" not everywhere.
   const bool device = IsDevicePath(path);
@@ -157,19 +155,19 @@ std::error_code Win32FileSteps::Flush(File& file) {
 
 std::error_code Win32FileSteps::Close(File& file) { return Done(HandleOf(file).close()); }
 
-std::error_code Win32FileSteps::KeepAttributes(const fs::path& from, const fs::path& to) {
+std::error_code Win32FileSteps::KeepAttributes(const NativePath& from, const NativePath& to) {
   const DWORD attributes = ::GetFileAttributesW(LongPath(from).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastSystemError();
   const DWORD kept = attributes & kKeptAttributes;
   return Done(::SetFileAttributesW(LongPath(to).c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL));
 }
 
-std::error_code Win32FileSteps::Replace(const fs::path& from, const fs::path& to) {
+std::error_code Win32FileSteps::Replace(const NativePath& from, const NativePath& to) {
   return Done(::MoveFileExW(LongPath(from).c_str(), LongPath(to).c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
-std::error_code Win32FileSteps::Remove(const fs::path& path) { return Done(::DeleteFileW(LongPath(path).c_str())); }
+std::error_code Win32FileSteps::Remove(const NativePath& path) { return Done(::DeleteFileW(LongPath(path).c_str())); }
 
 Win32FileSteps& Win32FileSteps::System() {
   static Win32FileSteps steps;

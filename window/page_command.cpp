@@ -12,8 +12,8 @@ void TForm1::SpeedButton1Click() {
   // no page is built or written, even for a name confirmed after the close request.
   if (!pageLines_) return;
   if (!saveDialog1_.Execute(form_.get()) || !pageLines_) return;
-  const std::filesystem::path path = AddHtmExtension(std::filesystem::path(saveDialog1_.FileName));
-  saveDialog1_.FileName = path.wstring();
+  const NativePath path = AddHtmExtension(saveDialog1_.FileName);
+  saveDialog1_.FileName = path;
 
   // Characters the code page lacks go into the links as character
   // references, so the browser still asks for the address the user typed.

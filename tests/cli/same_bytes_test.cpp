@@ -113,7 +113,7 @@ TEST(SameBytesOnStandardOutput, PageAndListsKeepTheirLineEnds) {
 TEST(SameBytesFailure, CreateErrorNamesThePathAndTheSystemsReason) {
   ScratchFolder folder;
   const fs::path chosen = folder.Path() / "missing" / "page";
-  const std::u8string path = chosen.u8string(), written = AddHtmExtension(chosen).u8string();
+  const std::u8string path = chosen.u8string(), written = fs::path(AddHtmExtension(chosen)).u8string();
   const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, {"-o", std::string(path.begin(), path.end()), "3"},
                                         folder.Path());
   EXPECT_EQ(outcome.ExitCode, 1);

@@ -33,19 +33,19 @@ class FailingSteps : public FileSteps {
  public:
   FailingSteps(FileSteps& steps, std::vector<StepFailure> failures) : steps_(steps), failures_(std::move(failures)) {}
 
-  std::error_code Inspect(const std::filesystem::path& path, Target& target) override {
+  std::error_code Inspect(const NativePath& path, Target& target) override {
     if (auto code = Fails(Step::Inspect)) return *code;
     return steps_.Inspect(path, target);
   }
-  std::error_code CheckReplaceable(const std::filesystem::path& path) override {
+  std::error_code CheckReplaceable(const NativePath& path) override {
     if (auto code = Fails(Step::CheckReplaceable)) return *code;
     return steps_.CheckReplaceable(path);
   }
-  std::error_code CreateNew(const std::filesystem::path& path, std::unique_ptr<File>& file) override {
+  std::error_code CreateNew(const NativePath& path, std::unique_ptr<File>& file) override {
     if (auto code = Fails(Step::CreateTemporary)) return *code;
     return steps_.CreateNew(path, file);
   }
-  std::error_code OpenInPlace(const std::filesystem::path& path, std::unique_ptr<File>& file) override {
+  std::error_code OpenInPlace(const NativePath& path, std::unique_ptr<File>& file) override {
     if (auto code = Fails(Step::OpenInPlace)) return *code;
     return steps_.OpenInPlace(path, file);
   }
@@ -65,15 +65,15 @@ class FailingSteps : public FileSteps {
     if (auto code = Fails(Step::Close)) return *code;
     return closed;
   }
-  std::error_code KeepAttributes(const std::filesystem::path& from, const std::filesystem::path& to) override {
+  std::error_code KeepAttributes(const NativePath& from, const NativePath& to) override {
     if (auto code = Fails(Step::KeepAttributes)) return *code;
     return steps_.KeepAttributes(from, to);
   }
-  std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+  std::error_code Replace(const NativePath& from, const NativePath& to) override {
     if (auto code = Fails(Step::Replace)) return *code;
     return steps_.Replace(from, to);
   }
-  std::error_code Remove(const std::filesystem::path& path) override {
+  std::error_code Remove(const NativePath& path) override {
     if (auto code = Fails(Step::Remove)) return *code;
     return steps_.Remove(path);
   }

@@ -104,7 +104,7 @@ TEST(CreateErrorMessage, DropsTrailingBlanksLineBreaksAndFullStops) {
                         Case{"The media is write protected. \r\n.", "The media is write protected"},
                         Case{"Stopped...  ", "Stopped"}, Case{"Tabbed\t", "Tabbed"},
                         Case{"Version 1.2 refused", "Version 1.2 refused"}, Case{" . \r\n", ""}, Case{"", ""}}) {
-    EXPECT_EQ(CreateErrorMessage("list.htm", c.description), std::string("Cannot create file \"list.htm\". ") + c.reason)
+    EXPECT_EQ(CreateErrorMessage(PathFromAscii("list.htm"), c.description), std::string("Cannot create file \"list.htm\". ") + c.reason)
         << c.description;
   }
 }

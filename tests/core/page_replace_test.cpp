@@ -179,9 +179,9 @@ std::optional<ReadOnlyOutcome> SaveOntoAReadOnlyFileSystem(const fs::path& mount
 // Every open for writing refused as a read-only medium refuses it.
 class ReadOnlyMediumSteps : public StdioFileSteps {
  public:
-  std::error_code CheckReplaceable(const fs::path&) override { return Code(EROFS); }
-  std::error_code CreateNew(const fs::path&, std::unique_ptr<File>&) override { return Code(EROFS); }
-  std::error_code OpenInPlace(const fs::path&, std::unique_ptr<File>&) override { return Code(EROFS); }
+  std::error_code CheckReplaceable(const NativePath&) override { return Code(EROFS); }
+  std::error_code CreateNew(const NativePath&, std::unique_ptr<File>&) override { return Code(EROFS); }
+  std::error_code OpenInPlace(const NativePath&, std::unique_ptr<File>&) override { return Code(EROFS); }
 };
 
 void ExpectReadOnlyOutcome(const fs::path& folder, const ReadOnlyOutcome& outcome) {

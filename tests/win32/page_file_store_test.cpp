@@ -128,26 +128,26 @@ TEST_F(Win32PageFileStoreTest, APathNearMaxPathKeepsItsPageWhenTheNewOneFails) {
 // to "real.htm" or to nothing, as Windows shows one; the new files made are counted.
 class LinkSteps : public win::Win32FileSteps {
  public:
-  LinkSteps(fs::path link, fs::path real) : link_(std::move(link)), real_(std::move(real)) {}
+  LinkSteps(NativePath link, NativePath real) : link_(std::move(link)), real_(std::move(real)) {}
   int temporaryFiles = 0;
 
-  std::error_code CreateNew(const fs::path& path, std::unique_ptr<File>& file) override {
+  std::error_code CreateNew(const NativePath& path, std::unique_ptr<File>& file) override {
     ++temporaryFiles;
     return win::Win32FileSteps::CreateNew(path, file);
   }
 
  protected:
-  DWORD Attributes(const fs::path& path) override {
+  DWORD Attributes(const NativePath& path) override {
     if (path == link_) return FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
     return win::Win32FileSteps::Attributes(path);
   }
-  std::error_code FollowLink(const fs::path& link, Target& target) override {
+  std::error_code FollowLink(const NativePath& link, Target& target) override {
     target = real_.empty() ? Target{TargetKind::Unresolved, link} : Target{TargetKind::RegularFile, real_};
     return {};
   }
 
  private:
-  fs::path link_, real_;
+  NativePath link_, real_;
 };
 
 TEST_F(Win32PageFileStoreTest, ALinkIsWrittenThroughAndStays) {
@@ -166,7 +166,7 @@ TEST_F(Win32PageFileStoreTest, ALinkIsWrittenThroughAndStays) {
 TEST_F(Win32PageFileStoreTest, ALinkToNothingIsWrittenThroughInPlace) {
   const fs::path link = folder_.Path() / L"link.htm";
   SavePageLines(OneLinePage("old"), link, store_);
-  LinkSteps steps(link, fs::path());
+  LinkSteps steps(link, NativePath());
   win::Win32PageFileStore through(steps);
   SavePageLines(OneLinePage("new"), link, through);
   // Here the "link" is a plain file: what the system makes at the other end of a real one is this.
