@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -126,8 +124,8 @@ ChildOutcome RunChild(const fs::path& program, const std::vector<std::string>& a
     }
     RunWith(program, arguments, out.get(), err.get(), [] {}, outcome);
   }
-  outcome.Out = ReadFile(outPath);
-  outcome.Err = ReadFile(errPath);
+  outcome.Out = ReadWholeFile(outPath);
+  outcome.Err = ReadWholeFile(errPath);
   return outcome;
 }
 
@@ -169,7 +167,7 @@ ChildOutcome RunChildReading(const fs::path& program, const std::vector<std::str
       read.reset();
     }, outcome);
   }
-  outcome.Err = ReadFile(errPath);
+  outcome.Err = ReadWholeFile(errPath);
   return outcome;
 }
 
@@ -244,8 +242,8 @@ ChildOutcome RunChild(const fs::path& program, const std::vector<std::string>& a
   const pid_t pid = Start(program, arguments, outPath, errPath, nullptr);
   if (pid == 0) return outcome;
   WaitForEnd(pid, program, outcome);
-  outcome.Out = ReadFile(outPath);
-  outcome.Err = ReadFile(errPath);
+  outcome.Out = ReadWholeFile(outPath);
+  outcome.Err = ReadWholeFile(errPath);
   return outcome;
 }
 
@@ -268,7 +266,7 @@ ChildOutcome RunChildReading(const fs::path& program, const std::vector<std::str
   }
   if (pid == 0) return outcome;
   WaitForEnd(pid, program, outcome);
-  outcome.Err = ReadFile(errPath);
+  outcome.Err = ReadWholeFile(errPath);
   return outcome;
 }
 
@@ -279,28 +277,5 @@ long ParentPeakKiB() {
 }
 
 #endif
-
-ScratchFolder::ScratchFolder() {
-  static std::atomic<int> counter{0};
-#ifdef _WIN32
-  const auto process = ::GetCurrentProcessId();
-#else
-  const auto process = ::getpid();
-#endif
-  path_ = fs::temp_directory_path() /
-          ("marbelo-cli-test-" + std::to_string(process) + "-" + std::to_string(counter.fetch_add(1)));
-  fs::remove_all(path_);
-  fs::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;  // a leftover folder in the temporary folder harms no later run
-  fs::remove_all(path_, ignored);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 }  // namespace marbelo::test

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
+
 namespace marbelo::test {
 
 struct ChildOutcome {
@@ -32,20 +35,5 @@ ChildOutcome RunChildReading(const std::filesystem::path& program, const std::ve
 
 // This process's own peak resident memory, natively; -1 on Windows.
 long ParentPeakKiB();
-
-// A fresh folder of the test's own, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const noexcept { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& path);
 
 }  // namespace marbelo::test

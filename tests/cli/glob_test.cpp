@@ -40,7 +40,7 @@ TEST(Glob, PageAndListOfEveryAddressInCurlsOrder) {
       RunChild(MARBELO_PAGE_EXE, {"--glob", pattern, "-o", std::string(path.begin(), path.end())}, folder.Path());
   EXPECT_EQ(toFile.ExitCode, 0) << toFile.Err;
   EXPECT_EQ(toFile.Out, "");
-  EXPECT_EQ(ReadFile(folder.Path() / "page.htm"), page);
+  EXPECT_EQ(ReadWholeFile(folder.Path() / "page.htm"), page);
 
   const std::pair<std::vector<std::string>, std::string> outputs[] = {
       {{"--glob", pattern}, page}, {{"--list", "--glob", pattern}, list}, {{"--list", "--crlf", "--glob", pattern}, crlfList}};

@@ -75,7 +75,7 @@ TEST_P(SameBytes, PageFile) {
   EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
   EXPECT_EQ(outcome.Err, "");
   EXPECT_EQ(outcome.Out, "");
-  EXPECT_EQ(ReadFile(folder.Path() / "page.htm"), c.page);
+  EXPECT_EQ(ReadWholeFile(folder.Path() / "page.htm"), c.page);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SameBytes, testing::ValuesIn(kCases),

@@ -15,7 +15,8 @@
 #include "core/page_writer.h"
 #include "chunk_sink.h"
 #include "recording_display.h"
-#include "temp_folder.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace marbelo {
 namespace {
@@ -36,8 +37,8 @@ std::string Page(const std::string& folder, const std::vector<std::string>& numb
   return page + kTail;
 }
 
-using test::ReadFile;
-using test::TempFolder;
+using test::ReadWholeFile;
+using test::ScratchFolder;
 
 // Takes any maximum, a negative one too, so that pages of negative numbers
 // can be built; the gauge's own rules are tested with GaugeModel.
@@ -61,11 +62,11 @@ TEST_P(PageTextTest, InMemoryAndOnDiskByteForByte) {
   BuildLinkPage(lines, c.folder, c.first, c.last, c.zeros, c.extension, display);
   EXPECT_EQ(lines.Text(), c.page);
 
-  TempFolder folder;
+  ScratchFolder folder;
   const auto path = folder.Path() / "page.htm";
   StdioPageFileStore store;
   SavePageLines(lines, path, store);
-  EXPECT_EQ(ReadFile(path), c.page);
+  EXPECT_EQ(ReadWholeFile(path), c.page);
 }
 
 // The same bytes streamed, whatever the buffer: every chunk but the last

@@ -2,48 +2,33 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/page_lines.h"
+#include "tests/support/folder_contents.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 #ifdef __linux__
 #include <sys/resource.h>
 
 #include <csignal>
 #endif
-#include "core/page_lines.h"
 
 namespace marbelo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FolderContents;
+using test::ReadWholeFile;
 
 class PageFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::mt19937_64 random(std::random_device{}() ^
-                           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    folder_ = fs::temp_directory_path() / ("marbelo-test-" + std::to_string(random()));
-    fs::create_directory(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
-  static std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  fs::path folder_;
+  test::ScratchFolder scratch_;
+  const fs::path folder_ = scratch_.Path();
 };
 
 PageLines Lines(const std::vector<std::string>& texts) {
@@ -56,9 +41,9 @@ TEST_F(PageFileTest, WritesEveryLineWithCrLfAndReplacesAnEarlierFileWhole) {
   const fs::path path = folder_ / "list.htm";
   StdioPageFileStore store;
   SavePageLines(Lines({"a much longer first page", "", "line 3"}), path, store);
-  EXPECT_EQ(ReadFile(path), "a much longer first page\r\n\r\nline 3\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "a much longer first page\r\n\r\nline 3\r\n");
   SavePageLines(Lines({"short", "short"}), path, store);
-  EXPECT_EQ(ReadFile(path), "short\r\nshort\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "short\r\nshort\r\n");
 }
 
 TEST_F(PageFileTest, AMissingFolderGivesTheCreateErrorWithTheSystemsReason) {
@@ -115,19 +100,13 @@ TEST(CreateErrorMessage, NamesThePathInUtf8) {
             "Cannot create file \"\xD1\x81\xD0\xBF\xD0\xB8\xD1\x81\xD0\xBE\xD0\xBA.htm\". Denied");
 }
 
-std::vector<fs::path> FolderContents(const fs::path& folder) {
-  std::vector<fs::path> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST_F(PageFileTest, ASaveLeavesOnlyThePage) {
   const fs::path path = folder_ / "list.htm";
   StdioPageFileStore store;
   SavePageLines(Lines({"old"}), path, store);
   SavePageLines(Lines({"new"}), path, store);
-  EXPECT_EQ(ReadFile(path), "new\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "new\r\n");
   EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"}) << "no temporary file is left";
 }
 
@@ -148,7 +127,7 @@ TEST_F(PageFileTest, ThroughALinkTheLinkedFileIsReplacedAndTheLinkStays) {
   fs::create_symlink(real, link);
   SavePageLines(Lines({"new"}), link, store);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-  EXPECT_EQ(ReadFile(real), "new\r\n");
+  EXPECT_EQ(ReadWholeFile(real), "new\r\n");
 }
 
 TEST_F(PageFileTest, ALinkToNothingMakesTheFileItNamesAndStays) {
@@ -157,7 +136,7 @@ TEST_F(PageFileTest, ALinkToNothingMakesTheFileItNamesAndStays) {
   StdioPageFileStore store;
   SavePageLines(Lines({"new"}), link, store);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-  EXPECT_EQ(ReadFile(folder_ / "nowhere.htm"), "new\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "nowhere.htm"), "new\r\n");
   EXPECT_EQ(FolderContents(folder_), (std::vector<fs::path>{"d.htm", "nowhere.htm"}));
 }
 
@@ -196,9 +175,9 @@ TEST_F(PageFileTest, AStreamReplacesThePageOnlyWhenItIsWhole) {
   StreamPageFile(path, store, [&](ByteSink& sink) {
     sink.Write("new ");
     sink.Write("page");
-    EXPECT_EQ(ReadFile(path), "old\r\n") << "replaced before the end";
+    EXPECT_EQ(ReadWholeFile(path), "old\r\n") << "replaced before the end";
   });
-  EXPECT_EQ(ReadFile(path), "new page");
+  EXPECT_EQ(ReadWholeFile(path), "new page");
   EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"});
 }
 
@@ -212,7 +191,7 @@ TEST_F(PageFileTest, AStreamEndedByAnErrorLeavesThePageAndNoTemporaryFile) {
                                 throw EConvertError("the page's own error");
                               }),
                EConvertError);
-  EXPECT_EQ(ReadFile(path), "old\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "old\r\n");
   EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"});
 }
 
@@ -245,7 +224,7 @@ TEST_F(PageFileTest, AFailedWriteKeepsThePageThatWasThereAndLeavesNoTemporaryFil
     FileSizeLimit limit(4096);
     EXPECT_THROW(SavePageLines(Lines({std::string(100000, 'x')}), path, store), EWriteError);
   }
-  EXPECT_EQ(ReadFile(path), "the earlier page\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "the earlier page\r\n");
   EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"});
 }
 
@@ -263,7 +242,7 @@ TEST_F(PageFileTest, AStreamCutShortInTheMiddleKeepsThePageAndLeavesNoTemporaryF
                  EWriteError);
   }
   EXPECT_EQ(chunks, 16) << "the write that crossed the limit failed";
-  EXPECT_EQ(ReadFile(path), "the earlier page\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "the earlier page\r\n");
   EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{"list.htm"});
 }
 
@@ -276,7 +255,7 @@ TEST_F(PageFileTest, ANameOfTheLongestLengthKeepsItsPageWhenTheNewOneFails) {
     FileSizeLimit limit(10240);
     EXPECT_THROW(SavePageLines(Lines({std::string(100000, 'x')}), path, store), EWriteError);
   }
-  EXPECT_EQ(ReadFile(path), "the earlier page\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "the earlier page\r\n");
   EXPECT_EQ(FolderContents(folder_), std::vector<fs::path>{path.filename()});
 }
 

@@ -15,8 +15,10 @@
 #include "core/page_file.h"
 #include "core/page_lines.h"
 #include "core/stdio_file_steps.h"
-#include "failing_steps.h"
-#include "temp_folder.h"
+#include "tests/support/failing_steps.h"
+#include "tests/support/folder_contents.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -36,10 +38,10 @@ namespace fs = std::filesystem;
 using test::CheckStepCase;
 using test::FolderContents;
 using test::Outcome;
-using test::ReadFile;
+using test::ReadWholeFile;
 using test::Step;
 using test::StepCase;
-using test::TempFolder;
+using test::ScratchFolder;
 
 PageLines Page(const std::string& line) { return test::OneLinePage(line); }
 
@@ -102,7 +104,7 @@ ReadOnlyOutcome SaveOntoReadOnly(const fs::path& folder, PageFileStore& store) {
   };
   outcome.replaceMessage = attempt(folder / "list.htm");
   outcome.createMessage = attempt(folder / "new.htm");
-  outcome.pageAfter = ReadFile(folder / "list.htm");
+  outcome.pageAfter = ReadWholeFile(folder / "list.htm");
   for (const fs::path& name : FolderContents(folder)) outcome.namesAfter.push_back(name.string());
   return outcome;
 }
@@ -193,7 +195,7 @@ void ExpectReadOnlyOutcome(const fs::path& folder, const ReadOnlyOutcome& outcom
 }
 
 TEST(StdioPageFileStore, OnARealReadOnlyFileSystemGivesTheCreateErrorAndKeepsThePage) {
-  TempFolder folder;
+  ScratchFolder folder;
   std::optional<ReadOnlyOutcome> outcome;
 #ifdef __linux__
   outcome = SaveOntoAReadOnlyFileSystem(folder.Path());
@@ -203,7 +205,7 @@ TEST(StdioPageFileStore, OnARealReadOnlyFileSystemGivesTheCreateErrorAndKeepsThe
 }
 
 TEST(StdioPageFileStore, WhenEveryOpenIsRefusedAsOnAReadOnlyMediumGivesTheCreateErrorAndKeepsThePage) {
-  TempFolder folder;
+  ScratchFolder folder;
   StdioPageFileStore{}.WriteWholeFile(folder.Path() / "list.htm", "kept\r\n");
   ReadOnlyMediumSteps steps;
   StdioPageFileStore store(steps);

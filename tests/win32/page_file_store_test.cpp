@@ -10,8 +10,10 @@
 
 #include "core/errors.h"
 #include "core/page_file.h"
-#include "failing_steps.h"
-#include "temp_folder.h"
+#include "tests/support/failing_steps.h"
+#include "tests/support/folder_contents.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 #include "win32/error_text.h"
 #include "win32/handles.h"
 #include "win32/page_file_store.h"
@@ -33,7 +35,7 @@ std::string CreateErrorOf(const fs::path& path, const std::string& line) {
 
 class Win32PageFileStoreTest : public ::testing::Test {
  protected:
-  TempFolder folder_;
+  ScratchFolder folder_;
   fs::path page_ = folder_.Path() / L"list.htm";
   win::Win32PageFileStore store_;
 };
@@ -41,7 +43,7 @@ class Win32PageFileStoreTest : public ::testing::Test {
 TEST_F(Win32PageFileStoreTest, ReplacesThePageWholeAndLeavesNoTemporaryFile) {
   SavePageLines(OneLinePage("a longer earlier page"), page_, store_);
   SavePageLines(OneLinePage("new"), page_, store_);
-  EXPECT_EQ(ReadFile(page_), "new\r\n");
+  EXPECT_EQ(ReadWholeFile(page_), "new\r\n");
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
 
@@ -52,7 +54,7 @@ TEST_F(Win32PageFileStoreTest, AReadOnlyPageIsRefusedAndKept) {
   ::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(message, "Cannot create file \"" + PathToUtf8(page_) + "\". " +
                          std::string(WithoutClosingStop(win::SystemErrorText(ERROR_ACCESS_DENIED))));
-  EXPECT_EQ(ReadFile(page_), "kept\r\n");
+  EXPECT_EQ(ReadWholeFile(page_), "kept\r\n");
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
 
@@ -65,7 +67,7 @@ TEST_F(Win32PageFileStoreTest, APageHeldOpenWithoutSharingIsRefusedAndKept) {
   }();
   EXPECT_TRUE(message.starts_with("Cannot create file \"" + PathToUtf8(page_) + "\". ")) << message;
   EXPECT_FALSE(message.ends_with(".")) << message;
-  EXPECT_EQ(ReadFile(page_), "kept\r\n");
+  EXPECT_EQ(ReadWholeFile(page_), "kept\r\n");
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
 
@@ -90,7 +92,7 @@ TEST_F(Win32PageFileStoreTest, AReplacedPageKeepsItsAttributes) {
   EXPECT_EQ(::GetFileAttributesW(page_.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
             DWORD{FILE_ATTRIBUTE_HIDDEN});
   ::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(ReadFile(page_), "new\r\n");
+  EXPECT_EQ(ReadWholeFile(page_), "new\r\n");
 }
 
 // Near MAX_PATH the temporary file's path passes it: the long form still makes one.
@@ -116,11 +118,11 @@ TEST_F(Win32PageFileStoreTest, APathNearMaxPathKeepsItsPageWhenTheNewOneFails) {
   } catch (const EWriteError& e) {
     EXPECT_EQ(e.Cause(), std::errc::no_space_on_device);
   }
-  EXPECT_EQ(ReadFile(page), "the earlier page\r\n");
+  EXPECT_EQ(ReadWholeFile(page), "the earlier page\r\n");
   EXPECT_EQ(FolderContents(folder), std::vector<fs::path>{page.filename()});
 
   SavePageLines(OneLinePage("new"), page, store_);
-  EXPECT_EQ(ReadFile(page), "new\r\n");
+  EXPECT_EQ(ReadWholeFile(page), "new\r\n");
   EXPECT_EQ(FolderContents(folder), std::vector<fs::path>{page.filename()});
 }
 
@@ -157,8 +159,8 @@ TEST_F(Win32PageFileStoreTest, ALinkIsWrittenThroughAndStays) {
   LinkSteps steps(link, real);
   win::Win32PageFileStore through(steps);
   SavePageLines(OneLinePage("new"), link, through);
-  EXPECT_EQ(ReadFile(real), "new\r\n");
-  EXPECT_EQ(ReadFile(link), "the link\r\n") << "the link itself is not replaced";
+  EXPECT_EQ(ReadWholeFile(real), "new\r\n");
+  EXPECT_EQ(ReadWholeFile(link), "the link\r\n") << "the link itself is not replaced";
   EXPECT_EQ(steps.temporaryFiles, 1) << "the file it names is replaced whole";
   EXPECT_EQ(FolderContents(folder_.Path()), (std::vector<fs::path>{L"link.htm", L"real.htm"}));
 }
@@ -170,7 +172,7 @@ TEST_F(Win32PageFileStoreTest, ALinkToNothingIsWrittenThroughInPlace) {
   win::Win32PageFileStore through(steps);
   SavePageLines(OneLinePage("new"), link, through);
   // Here the "link" is a plain file: what the system makes at the other end of a real one is this.
-  EXPECT_EQ(ReadFile(link), "new\r\n");
+  EXPECT_EQ(ReadWholeFile(link), "new\r\n");
   EXPECT_EQ(steps.temporaryFiles, 0) << "nothing to replace: the page is created through the link";
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"link.htm"});
 }
@@ -182,10 +184,10 @@ TEST_F(Win32PageFileStoreTest, AStreamReplacesThePageOnlyWhenItIsWhole) {
     const auto stream = store_.Begin(page_);
     stream->Write("new ");
     stream->Write(std::string(1 << 20, 'x'));
-    EXPECT_EQ(ReadFile(page_), "old\r\n");
+    EXPECT_EQ(ReadWholeFile(page_), "old\r\n");
     stream->Finish();
   }
-  EXPECT_EQ(ReadFile(page_), "new " + std::string(1 << 20, 'x'));
+  EXPECT_EQ(ReadWholeFile(page_), "new " + std::string(1 << 20, 'x'));
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
 
@@ -195,7 +197,7 @@ TEST_F(Win32PageFileStoreTest, AStreamEndedUnfinishedKeepsThePageAndLeavesNoTemp
     const auto stream = store_.Begin(page_);
     stream->Write(std::string(1 << 20, 'x'));
   }
-  EXPECT_EQ(ReadFile(page_), "old\r\n");
+  EXPECT_EQ(ReadWholeFile(page_), "old\r\n");
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
 

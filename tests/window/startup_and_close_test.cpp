@@ -300,10 +300,14 @@ TEST(Program, HonoursAMinimizedOrMaximizedStartRequestAndCentresWhenRestored) {
     const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
     EXPECT_EQ(place.left, std::max(0, (width - 488) / 2));
     EXPECT_EQ(place.top, std::max(0, (height - 136) / 2));
-    // The focus is in EditEnd, the first field on the panel.
-    GUITHREADINFO gui{sizeof gui};
-    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &gui));
-    EXPECT_EQ(gui.hwndFocus, FindControls(window).fields.at(0));
+    // The focus comes to EditEnd, the first field on the panel, once the restore is through.
+    const HWND editEnd = FindControls(window).fields.at(0);
+    const auto focus = [&] {
+      GUITHREADINFO gui{sizeof gui};
+      return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &gui) ? gui.hwndFocus : nullptr;
+    };
+    EXPECT_TRUE(PollUntil([&] { return focus() == editEnd; }, std::chrono::seconds(5)))
+        << "focus on " << focus() << ", EditEnd is " << editEnd;
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(), 0u);
   }

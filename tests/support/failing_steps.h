@@ -14,7 +14,9 @@
 #include "core/file_steps.h"
 #include "core/page_file.h"
 #include "core/page_lines.h"
-#include "temp_folder.h"
+#include "tests/support/folder_contents.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace marbelo::test {
 
@@ -110,7 +112,7 @@ inline PageLines OneLinePage(const std::string& line) {
 // Saves a page through `system`'s steps failing as the case says, into a
 // fresh folder, and checks the message and what the folder holds afterwards.
 inline void CheckStepCase(const StepCase& c, FileSteps& system) {
-  TempFolder folder;
+  ScratchFolder folder;
   const std::filesystem::path path = folder.Path() / "list.htm";
   const std::string earlier = "the earlier page, longer than the new one\r\n";
   if (c.earlierPage) {
@@ -138,9 +140,9 @@ inline void CheckStepCase(const StepCase& c, FileSteps& system) {
   }
 
   if (c.outcome == Outcome::Saved) {
-    EXPECT_EQ(ReadFile(path), "new\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "new\r\n");
   } else if (c.earlierPage && c.outcome != Outcome::IncompletePage) {
-    EXPECT_EQ(ReadFile(path), earlier) << "the earlier page is whole";
+    EXPECT_EQ(ReadWholeFile(path), earlier) << "the earlier page is whole";
   }
   const bool pageThere = c.outcome == Outcome::Saved || c.earlierPage;
   EXPECT_EQ(FolderContents(folder.Path()),
