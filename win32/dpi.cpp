@@ -25,6 +25,10 @@ DpiApi::DpiApi(HMODULE user32) noexcept
       setThreadDpiAwarenessContext_(Lookup<SetThreadDpiAwarenessContextCall>(user32, "SetThreadDpiAwarenessContext")),
       isValidDpiAwarenessContext_(Lookup<IsValidDpiAwarenessContextCall>(user32, "IsValidDpiAwarenessContext")) {}
 
+DpiApi::DpiApi(HMODULE user32, GetDpiForWindowCall forWindow) noexcept : DpiApi(user32) {
+  getDpiForWindow_ = forWindow;
+}
+
 const DpiApi& DpiApi::System() {
   static const DpiApi system(::GetModuleHandleW(L"user32.dll"));
   return system;

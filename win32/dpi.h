@@ -16,8 +16,13 @@ namespace marbelo::win {
 // system's density holds for every window.
 class DpiApi {
  public:
+  using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+
   // The calls as `user32` has them; a module without them answers as the older systems do.
   explicit DpiApi(HMODULE user32) noexcept;
+  // The same with another answer for a window's density: a screen of its own
+  // that the window is on, where this system has only one.
+  DpiApi(HMODULE user32, GetDpiForWindowCall forWindow) noexcept;
   // The calls of the running system.
   static const DpiApi& System();
 
@@ -30,7 +35,6 @@ class DpiApi {
 
  private:
   friend class PerMonitorAwareness;
-  using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
   using GetSystemMetricsForDpiCall = int(WINAPI*)(int, UINT);
   using AdjustWindowRectExForDpiCall = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
   // Awareness contexts are handles; void* keeps this header free of the newer SDKs' types.

@@ -130,7 +130,7 @@ RECT TForm1::WindowRectAt(const FormDensity& density) const {
   const RECT client{0, 0, size.width, size.height};
   const auto style = static_cast<DWORD>(::GetWindowLongW(form_.get(), GWL_STYLE));
   const auto exStyle = static_cast<DWORD>(::GetWindowLongW(form_.get(), GWL_EXSTYLE));
-  return DpiApi::System().WindowRectForClient(client, style, exStyle, density.Dpi());
+  return dpi_.WindowRectForClient(client, style, exStyle, density.Dpi());
 }
 
 void TForm1::MoveWithoutLayout(const RECT& place, UINT flags) {
@@ -145,7 +145,7 @@ void TForm1::MoveWithoutLayout(const RECT& place, UINT flags) {
 void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   // The fonts of before go only once no control uses them any more.
   const FormDensity before = std::exchange(density_, FormDensity(dpi));
-  icons_.Apply(form_.get(), dpi);
+  icons_.Apply(form_.get(), dpi, dpi_);
   UseDensity();
   // The window takes the system's place for it. Its size, which the user
   // cannot change, is its own at the new density: where the system asks

@@ -33,7 +33,7 @@ const wchar_t* SystemClassOf(ControlKind kind) {
 
 }  // namespace
 
-TForm1::TForm1(TApplication& application) : application_(application) {
+TForm1::TForm1(TApplication& application, const DpiApi& dpi) : application_(application), dpi_(dpi) {
   ApplyLayout();
   try {
     FormCreate();
@@ -82,8 +82,8 @@ void TForm1::CreateControl(const ControlRow& row) {
       form_.reset(CreateClassWindow(kFormClass, row.exStyle, row.style, application_.Title().c_str(), box, nullptr,
                                     *this));
       TakeWindowMenu();
-      density_ = FormDensity(DpiApi::System().ForWindow(form_.get()));
-      icons_.Apply(form_.get(), density_.Dpi());
+      density_ = FormDensity(dpi_.ForWindow(form_.get()));
+      icons_.Apply(form_.get(), density_.Dpi(), dpi_);
       return;
     case ControlKind::Panel:
       panels_[SlotOf(row.control)].reset(CreateClassWindow(kPanelClass, row.exStyle, WS_CHILD | WS_VISIBLE | row.style,

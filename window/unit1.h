@@ -11,6 +11,7 @@
 #include "core/page_lines.h"
 #include "core/text.h"
 #include "core/ticker.h"
+#include "win32/dpi.h"
 #include "win32/handles.h"
 #include "win32/page_file_store.h"
 #include "window/access/form_accessibility.h"
@@ -52,7 +53,8 @@ enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 class TForm1 : public MessageTarget {
  public:
   // Builds the window hidden: the layout, then FormCreate.
-  explicit TForm1(TApplication& application);
+  // The window takes its density from `dpi` (the system's calls but in tests).
+  explicit TForm1(TApplication& application, const DpiApi& dpi = DpiApi::System());
   ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -199,6 +201,7 @@ class TForm1 : public MessageTarget {
                 CountOf(ControlKind::Gauge) == 1 && CountOf(ControlKind::ComboBox) == 1);
 
   TApplication& application_;
+  const DpiApi& dpi_;
   FormDensity density_;
   WindowIcons icons_;
   UniqueBrush fieldBrush_;

@@ -280,6 +280,29 @@ void ExpectLabels(const win::TForm1& form, HFONT font, int h) {
   }
 }
 
+// A window whose screen has another density than the system's first one: it
+// takes its own (144 here, where Wine's screen is 96), never the screen's.
+UINT WINAPI OnAScreenAt144(HWND) { return 144; }
+
+TEST_F(DensityChangeTest, TheWindowTakesItsOwnDensityNotTheSystemsScreen) {
+  const Density& d = kDensities[2];
+  ASSERT_EQ(d.dpi, 144u);
+  const win::DpiApi dpi(::GetModuleHandleW(L"user32.dll"), OnAScreenAt144);
+  app_ = std::make_unique<win::TApplication>();
+  form_ = std::make_unique<win::TForm1>(*app_, dpi);
+  form_->Show(SW_SHOWNORMAL);
+  Pump();
+  RECT client;
+  ::GetClientRect(form_->Handle(), &client);
+  EXPECT_EQ(client.right, Scaled(488, d.textHeight));
+  EXPECT_EQ(client.bottom, Scaled(136, d.textHeight));
+  LOGFONTW font{};
+  ::GetObjectW(FormFont(), sizeof font, &font);
+  EXPECT_EQ(font.lfHeight, d.fontHeight);
+  EXPECT_EQ(form_->Image1Bounds().right - form_->Image1Bounds().left,
+            LoadPicture(d.closeGlyph).width);
+}
+
 TEST_F(DensityChangeTest, TheWindowLaysItselfOutAgainAndKeepsTextsFocusAndSelection) {
   ShowForm();
   const RECT designWindow = WindowRect();
