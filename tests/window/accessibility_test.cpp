@@ -35,6 +35,7 @@ struct ElementRow {
   const wchar_t* value;
   const wchar_t* action;
   RECT place;  // in the host's client area; a right edge of 0 is a label's, as wide as its text
+  bool unavailable = false;  // drawn disabled
 };
 
 const ElementRow kElements[] = {
@@ -46,7 +47,7 @@ const ElementRow kElements[] = {
     {In::Panel1, L"Начиная с", ROLE_SYSTEM_STATICTEXT, L"", L"", {8, 48, 0, 61}},
     {In::Panel1, L"Завершая", ROLE_SYSTEM_STATICTEXT, L"", L"", {120, 48, 0, 61}},
     {In::Panel1, L"Доп. нули в имени", ROLE_SYSTEM_STATICTEXT, L"", L"", {240, 48, 0, 61}},
-    {In::Panel1, L"Dazo MARBELO", ROLE_SYSTEM_STATICTEXT, L"", L"", {248, 8, 0, 21}},
+    {In::Panel1, L"Dazo MARBELO", ROLE_SYSTEM_STATICTEXT, L"", L"", {248, 8, 0, 21}, true},
     {In::Panel2, L"Свернуть", ROLE_SYSTEM_PUSHBUTTON, L"", L"Press", {8, 1, 23, 16}},
     {In::Panel2, L"Закрыть", ROLE_SYSTEM_PUSHBUTTON, L"", L"Press", {32, 1, 47, 16}},
 };
@@ -71,6 +72,7 @@ void ExpectElements(const Hosts& hosts) {
       ASSERT_NE(found, nullptr) << "no element " << what << " of role " << row.role;
       const Reading& reading = found->reading;
       EXPECT_EQ(reading.value, row.value) << what;
+      EXPECT_EQ((reading.state & STATE_SYSTEM_UNAVAILABLE) != 0, row.unavailable) << what;
       EXPECT_EQ(reading.defaultAction, row.action) << what;
       EXPECT_EQ(reading.location.left, origin.x + row.place.left) << what;
       EXPECT_EQ(reading.location.top, origin.y + row.place.top) << what;
@@ -121,6 +123,34 @@ void ExpectFieldNames(const Fields& fields) {
   }
 }
 
+// What a client hears from an object whose window or process is gone: a
+// disconnection, as COM says it in-process and across processes.
+bool IsDisconnection(HRESULT result) {
+  return result == RPC_E_DISCONNECTED || result == CO_E_OBJNOTCONNECTED || result == RPC_E_SERVER_DIED ||
+         result == RPC_E_SERVER_DIED_DNE || result == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
+}
+
+// A hit test over a field answers with the field's own object, one outside
+// the window with nothing, one on the bare panel with the panel itself.
+void ExpectHitTestsBeyondThePaintedElements(HWND panel1, const Fields& fields) {
+  const ComPtr<IAccessible> object = ClientObject(panel1);
+  ASSERT_TRUE(object);
+  for (HWND field : {fields.url, fields.ext, fields.begin, fields.end, fields.zero, fields.upDown1, fields.upDown2}) {
+    RECT r;
+    ::GetWindowRect(field, &r);
+    VARIANT hit;
+    EXPECT_EQ(object->accHitTest((r.left + r.right) / 2, (r.top + r.bottom) / 2, &hit), S_OK);
+    EXPECT_EQ(WindowOf(hit), field) << "over the field " << field;
+  }
+  RECT panel;
+  ::GetWindowRect(panel1, &panel);
+  VARIANT hit;
+  EXPECT_EQ(object->accHitTest(panel.left + 4, panel.bottom + 4, &hit), S_FALSE) << "below the window";
+  EXPECT_EQ(hit.vt, VT_EMPTY);
+  EXPECT_EQ(object->accHitTest(panel.right - 3, panel.top + 3, &hit), S_OK) << "the panel's own face";
+  EXPECT_EQ(SimpleChildOf(hit), CHILDID_SELF);
+}
+
 LONG ButtonOf(IAccessible* panel1) { return FindChild(panel1, ROLE_SYSTEM_PUSHBUTTON, L"Создать"); }
 
 class AccessibilityTest : public FormTest {
@@ -150,6 +180,7 @@ class AccessibilityTest : public FormTest {
 TEST_F(AccessibilityTest, EveryPaintedControlIsAnElementAndEveryFieldHasItsLabelsName) {
   ExpectElements(FormHosts());
   ExpectFieldNames(FormFields());
+  ExpectHitTestsBeyondThePaintedElements(form_->Panel1(), FormFields());
 
   // The ticker: read as it stands, at its place in the strip.
   ASSERT_TRUE(PumpUntil([&] { return !form_->SubjCaption().empty(); }));
@@ -339,7 +370,8 @@ TEST_F(AccessibilityTest, ObjectsHeldAfterTheWindowIsGoneFailCleanly) {
   EXPECT_EQ(strip->accHitTest(0, 0, &hit), RPC_E_DISCONNECTED);
   EXPECT_EQ(hit.vt, VT_EMPTY);
   // The field's object is the system's own where its name is annotated: it fails its own way.
-  EXPECT_TRUE(FAILED(field->get_accName(ChildId(CHILDID_SELF), &name)));
+  const HRESULT fieldResult = field->get_accName(ChildId(CHILDID_SELF), &name);
+  EXPECT_TRUE(IsDisconnection(fieldResult)) << std::hex << fieldResult;
   Pump();
   EXPECT_TRUE(dialogs_.Seen().empty());
 }
@@ -372,6 +404,7 @@ TEST(ProgramAccessibility, AnotherProcessReadsTheWindowPressesTheButtonAndOutliv
   ASSERT_TRUE(hosts.panel1 && hosts.panel2);
   ExpectElements(hosts);
   ExpectFieldNames(ProgramFields(hosts.panel1));
+  ExpectHitTestsBeyondThePaintedElements(hosts.panel1, ProgramFields(hosts.panel1));
 
   const ComPtr<IAccessible> panel1 = ClientObject(hosts.panel1);
   const LONG button = ButtonOf(panel1.get());
@@ -388,7 +421,8 @@ TEST(ProgramAccessibility, AnotherProcessReadsTheWindowPressesTheButtonAndOutliv
   EXPECT_EQ(program.WaitForExit(), 0u);
   BSTR name = nullptr;
   const auto before = std::chrono::steady_clock::now();
-  EXPECT_TRUE(FAILED(panel1->get_accName(ChildId(button), &name)));
+  const HRESULT gone = panel1->get_accName(ChildId(button), &name);
+  EXPECT_TRUE(IsDisconnection(gone)) << std::hex << gone;
   EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "a held object fails at once";
 }
 
