@@ -26,13 +26,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/error_report.h"
+#include "core/code_page.h"
 #include "core/errors.h"
-#include "core/gauge_model.h"
 #include "core/link_page.h"
 #include "core/number_check.h"
 #include "core/number_text.h"
 #include "form_fixture.h"
+#include "page_model.h"
 #include "program_controls.h"
 #include "program_process.h"
 #include "win32/text_convert.h"
@@ -258,8 +258,7 @@ class SoakTest : public FormTest {
   void ForgetTheLastSession() {
     predicted_.clear();
     log_.clear();
-    shadowGauge_ = GaugeModel();
-    shadowLines_.Clear();
+    shadowGauge_ = GaugeRules();
     quitPosted_ = false;
   }
 
@@ -298,8 +297,7 @@ class SoakTest : public FormTest {
 
   std::vector<Box> predicted_;
   std::deque<std::string> log_;  // the last actions, for a failure's message
-  GaugeModel shadowGauge_;
-  PageLines shadowLines_;
+  GaugeRules shadowGauge_;  // the gauge as its rules say
   ScratchFolder folder_;
 };
 
@@ -399,15 +397,17 @@ void SoakTest::ClickButton(Typist& typist, SoakCounts& counts) {
   predicted_.push_back(Box::Save());
   std::optional<std::string> page;
   if (!cancel) {
-    try {
-      BuildLinkPage(shadowLines_, win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference),
-                    win::ToCp1251(form_->EditBegin().Text()), win::ToCp1251(form_->EditEnd().Text()),
-                    win::ToCp1251(form_->EditZero().Text()),
-                    win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference), shadowGauge_);
-      page = std::string(shadowLines_.Text());
+    // The page and the gauge from their rules, the texts as the window converts them.
+    const ModelBuild build = ModelPage(
+        win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference), win::ToCp1251(form_->EditBegin().Text()),
+        win::ToCp1251(form_->EditEnd().Text()), win::ToCp1251(form_->EditZero().Text()),
+        win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference), shadowGauge_,
+        [](std::string_view text) { return Cp1251ToUtf8(text); });
+    page = build.page;
+    if (page) {
       predicted_.push_back({false, L"Information", kSuccess, false});
-    } catch (const Error& failure) {
-      predicted_.push_back({false, app_->Title(), win::FromUtf8(ErrorReportText(failure.Message())), true});
+    } else {
+      predicted_.push_back({false, app_->Title(), win::FromUtf8(build.failure), true});
     }
   }
   log_.push_back(cancel ? "button, dialog cancelled" : "button, saved as " + chosen.string());
@@ -425,8 +425,8 @@ void SoakTest::ClickButton(Typist& typist, SoakCounts& counts) {
     EXPECT_EQ(ReadWholeFile(written), *page) << "the page at " << written.string();
     ++counts.pages;
   }
-  EXPECT_EQ(form_->Gauge1().Progress(), shadowGauge_.Progress());
-  EXPECT_EQ(form_->Gauge1().MaxValue(), shadowGauge_.MaxValue());
+  EXPECT_EQ(form_->Gauge1().Progress(), shadowGauge_.progress);
+  EXPECT_EQ(form_->Gauge1().MaxValue(), shadowGauge_.maxValue);
 }
 
 void SoakTest::MinimizeAndRestore() {
