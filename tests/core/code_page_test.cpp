@@ -90,5 +90,18 @@ TEST(Utf8ToUtf16, ReplacesEachBrokenSequenceAndReadsOnAfterIt) {
   }
 }
 
+TEST(Utf16ToUtf8, TakesAPairAsOneCharacterAndAHalfAsAReplacement) {
+  EXPECT_EQ(Utf16ToUtf8(u"a\u0416\u20AC\U0001F600\U0010FFFF"), "a\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', char16_t(0xD83D), u'b', char16_t(0xDE00)}), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(u"\u0436\U0001F600")), u"\u0436\U0001F600");
+}
+
+TEST(Utf8Length, CountsCharactersABrokenSequenceAsOne) {
+  EXPECT_EQ(Utf8Length(""), 0u);
+  EXPECT_EQ(Utf8Length("\xC3\xA9\xC3\xA9\xC3\xA9]"), 4u);
+  EXPECT_EQ(Utf8Length("\xF0\x9F\x98\x80{"), 2u);
+  EXPECT_EQ(Utf8Length("\xE2\x82" "a\x80"), 3u);
+}
+
 }  // namespace
 }  // namespace marbelo
