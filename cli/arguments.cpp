@@ -77,7 +77,7 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
     if (arg[1] == '-') {
       const NativeStringView body = arg.substr(2);
       const std::size_t equals = body.find(static_cast<NativeChar>('='));
-      shown = "--" + MessageText(body.substr(0, equals));
+      shown = "--" + Utf8Text(body.substr(0, equals));
       option = FindLong(body.substr(0, equals));
       if (option == nullptr) return UsageError{"unknown option '" + shown + "'"};
       if (equals != NativeStringView::npos) {
@@ -85,10 +85,10 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
         value = NativeString(body.substr(equals + 1));
       }
     } else {
-      shown = MessageText(arg.substr(0, 2));
+      shown = Utf8Text(arg.substr(0, 2));
       option = FindShort(arg[1]);
       if (option == nullptr || (!option->TakesValue && arg.size() > 2)) {
-        return UsageError{"unknown option '" + MessageText(arg) + "'"};
+        return UsageError{"unknown option '" + Utf8Text(arg) + "'"};
       }
       if (arg.size() > 2) value = NativeString(arg.substr(2));  // -oFILE
     }
@@ -136,7 +136,7 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
   if (request.Glob) {
     if (!rangeOption.empty()) return UsageError{"option '" + rangeOption + "' does not go with '--glob'"};
     if (!positionals.empty()) {
-      return UsageError{"too many arguments with '--glob', from '" + MessageText(positionals[0]) + "' on"};
+      return UsageError{"too many arguments with '--glob', from '" + Utf8Text(positionals[0]) + "' on"};
     }
     return request;
   }
@@ -147,7 +147,7 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
       request.Address = positionals[0];
       request.Last = positionals[1];
       break;
-    default: return UsageError{"too many arguments, from '" + MessageText(positionals[2]) + "' on"};
+    default: return UsageError{"too many arguments, from '" + Utf8Text(positionals[2]) + "' on"};
   }
   return request;
 }

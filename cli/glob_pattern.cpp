@@ -1,5 +1,7 @@
 #include "glob_pattern.h"
 
+#include <algorithm>
+
 #include "core/code_page.h"
 
 namespace marbelo::cli {

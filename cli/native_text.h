@@ -13,18 +13,12 @@ using NativeString = NativePath;
 using NativeChar = NativeString::value_type;
 using NativeStringView = std::basic_string_view<NativeChar>;
 
-// The argument as UTF-8, the text of the command line's links and messages:
-// the bytes as given natively (where arguments are UTF-8), the wide text
-// converted on Windows.
+// The argument as UTF-8, the text of the command line's links and of the
+// messages that quote it as it was typed: the bytes as given natively (where
+// arguments are UTF-8), the wide text converted on Windows.
 std::string Utf8Text(NativeStringView text);
-
-// The argument for a message, as it was typed.
-inline std::string MessageText(NativeStringView text) { return Utf8Text(text); }
 
 // The number of characters the argument has, as a user counts them.
 std::size_t CharacterCount(NativeStringView text);
-
-// Option names and defaults are ASCII.
-NativeString FromAscii(std::string_view text);
 
 }  // namespace marbelo::cli

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "code_page.h"
 #include "errors.h"
 
 namespace marbelo {

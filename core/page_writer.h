@@ -56,7 +56,6 @@ class StreamLines {
   void Flush();
 
  private:
-
   ByteSink& sink_;
   char lineEnd_[2] = {};
   std::size_t lineEndLength_ = 0;

@@ -95,7 +95,10 @@ void TForm1::CreateControl(const ControlRow& row) {
       CreateSystemControl(row);
       return;
     case ControlKind::Label:
-      LabelOf(row.control) = {{}, 13, 3, row.text, row.face, row.ink, nullptr, (row.style & WS_DISABLED) == 0};
+      LabelOf(row.control) = {.caption = row.text,
+                              .background = row.face,
+                              .color = row.ink,
+                              .enabled = (row.style & WS_DISABLED) == 0};
       return;
     case ControlKind::PushButton:
       speedButton1_.caption = row.text;
@@ -103,7 +106,7 @@ void TForm1::CreateControl(const ControlRow& row) {
       speedButton1_.ink = row.ink;
       return;
     case ControlKind::Gauge:
-      gauge1Look_ = {{}, row.face.Value(), colours::kGaugeBar.Value(), row.ink.Value(), nullptr};
+      gauge1Look_ = {.back = row.face.Value(), .fore = colours::kGaugeBar.Value(), .text = row.ink.Value()};
       return;
     case ControlKind::Frame:
     case ControlKind::Glyph:
