@@ -20,6 +20,7 @@
 #include "core/gauge_model.h"
 #include "core/link_page.h"
 #include "core/page_file.h"
+#include "posix/posix_file_steps.h"
 #include "core/page_lines.h"
 
 namespace {
@@ -48,7 +49,7 @@ struct Times {
 bool PageRound(const fs::path& path, Times& times) {
   marbelo::PageLines lines;
   marbelo::GaugeModel gauge;
-  marbelo::StdioPageFileStore store;
+  marbelo::posix::PosixPageFileStore store;
   const auto start = Clock::now();
   marbelo::BuildLinkPage(lines, "http://example.com/pics/", "1", "10000000", "00000000", ".jpg", gauge);
   const auto built = Clock::now();

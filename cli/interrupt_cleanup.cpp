@@ -1,6 +1,7 @@
 #include "interrupt_cleanup.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #ifdef _WIN32
@@ -8,12 +9,16 @@
 
 #include <mutex>
 
-#include "win32/file_steps.h"
+#include "win32/win32_file_steps.h"
 #else
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include <pthread.h>
-#include <unistd.h>
+
+#include "posix/posix_file_steps.h"
 #endif
 
 namespace marbelo::cli {
@@ -21,7 +26,7 @@ namespace {
 
 #ifdef _WIN32
 // The console's events arrive on a thread of their own: the lock keeps them
-// from coming between making (or renaming) the file and remembering it.
+// from coming between naming (or renaming) the file and remembering it.
 std::mutex gLock;
 std::wstring gTemporary;
 bool gArmed = false;
@@ -29,7 +34,7 @@ bool gArmed = false;
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   const std::lock_guard<std::mutex> lock(gLock);
   // Made deletable while open: it goes when the process lets go of it.
-  if (gArmed) ::DeleteFileW(win::LongPath(gTemporary).c_str());
+  if (gArmed) ::DeleteFileW(gTemporary.c_str());
   ::ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 129);
 }
 
@@ -43,22 +48,28 @@ class Quiet {
 
 void Install() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 void Uninstall() { ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
-void Arm(const NativePath& path) {
-  gTemporary = path;
+void Arm(const FileSteps::Folder& folder, const NativePath& name) {
+  gTemporary = win::Win32FileSteps::PathIn(folder, name);
   gArmed = true;
 }
 void Disarm() { gArmed = false; }
 #else
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process, but the two that
+// come with a failing write and are ignored (SIGPIPE, SIGXFSZ).
+constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                            SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
+                            SIGSEGV, SIGSYS,  SIGTRAP};
 
-// Read by the handler, written only while the signals wait.
-char gTemporary[8192];
+// Read by the handler, written only while the signals wait. The temporary
+// file's name is the page file's own short one.
+int gFolder = -1;
+char gTemporary[64];
 volatile std::sig_atomic_t gArmed = 0;
 struct sigaction gPrevious[std::size(kSignals)];
 bool gTaken[std::size(kSignals)] = {};
 
 extern "C" void OnInterrupt(int signal) {
-  if (gArmed) ::unlink(gTemporary);
+  if (gArmed) ::unlinkat(gFolder, gTemporary, 0);
   // The default action is back (SA_RESETHAND): raised again, it ends the run as the signal does.
   ::raise(signal);
 }
@@ -103,10 +114,10 @@ void Uninstall() {
   }
 }
 
-void Arm(const NativePath& path) {
-  const std::string& name = path;
-  // Longer than any path the system takes: nothing to remember.
+void Arm(const FileSteps::Folder& folder, const NativePath& name) {
+  // Not a name the page file gives: nothing to remember.
   if (name.size() >= sizeof gTemporary) return;
+  gFolder = posix::PosixFileSteps::DescriptorOf(folder);
   std::memcpy(gTemporary, name.c_str(), name.size() + 1);
   gArmed = 1;
 }
@@ -126,39 +137,69 @@ InterruptCleanup::~InterruptCleanup() {
 
 std::error_code InterruptCleanup::Inspect(const NativePath& path, Target& target) { return steps_.Inspect(path, target); }
 
-std::error_code InterruptCleanup::CheckReplaceable(const NativePath& path) { return steps_.CheckReplaceable(path); }
+std::error_code InterruptCleanup::OpenAsItStands(const NativePath& path, std::unique_ptr<File>& file) {
+  return steps_.OpenAsItStands(path, file);
+}
 
-std::error_code InterruptCleanup::CreateNew(const NativePath& path, std::unique_ptr<File>& file) {
+std::error_code InterruptCleanup::OpenDescriptor(int descriptor, std::unique_ptr<File>& file) {
+  return steps_.OpenDescriptor(descriptor, file);
+}
+
+std::error_code InterruptCleanup::OpenFolder(const NativePath& path, std::unique_ptr<Folder>& folder) {
+  return steps_.OpenFolder(path, folder);
+}
+
+std::error_code InterruptCleanup::CheckRenames(Folder& folder) { return steps_.CheckRenames(folder); }
+
+std::error_code InterruptCleanup::CheckReplaceable(Folder& folder, const NativePath& name) {
+  return steps_.CheckReplaceable(folder, name);
+}
+
+std::error_code InterruptCleanup::CreateUnnamed(Folder& folder, std::unique_ptr<File>& file) {
+  return steps_.CreateUnnamed(folder, file);
+}
+
+std::error_code InterruptCleanup::CreateNew(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) {
   const Quiet quiet;
-  const std::error_code error = steps_.CreateNew(path, file);
-  if (!error) Arm(path);
+  const std::error_code error = steps_.CreateNew(folder, name, file);
+  if (!error) Arm(folder, name);
   return error;
 }
 
-std::error_code InterruptCleanup::OpenInPlace(const NativePath& path, std::unique_ptr<File>& file) {
-  return steps_.OpenInPlace(path, file);
+std::error_code InterruptCleanup::OpenInPlace(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) {
+  return steps_.OpenInPlace(folder, name, file);
 }
 
 std::error_code InterruptCleanup::Write(File& file, std::string_view bytes) { return steps_.Write(file, bytes); }
 
+std::error_code InterruptCleanup::KeepAttributes(Folder& folder, const NativePath& name, File& file,
+                                                 std::vector<std::string>& notKept) {
+  return steps_.KeepAttributes(folder, name, file, notKept);
+}
+
 std::error_code InterruptCleanup::Flush(File& file) { return steps_.Flush(file); }
+
+std::error_code InterruptCleanup::Link(Folder& folder, File& file, const NativePath& name) {
+  const Quiet quiet;
+  const std::error_code error = steps_.Link(folder, file, name);
+  if (!error) Arm(folder, name);
+  return error;
+}
 
 std::error_code InterruptCleanup::Close(File& file) { return steps_.Close(file); }
 
-std::error_code InterruptCleanup::KeepAttributes(const NativePath& from, const NativePath& to) {
-  return steps_.KeepAttributes(from, to);
-}
-
-std::error_code InterruptCleanup::Replace(const NativePath& from, const NativePath& to) {
+std::error_code InterruptCleanup::Replace(Folder& folder, const NativePath& from, const NativePath& to) {
   const Quiet quiet;
-  const std::error_code error = steps_.Replace(from, to);
+  const std::error_code error = steps_.Replace(folder, from, to);
   if (!error) Disarm();
   return error;
 }
 
-std::error_code InterruptCleanup::Remove(const NativePath& path) {
+std::error_code InterruptCleanup::FlushFolder(Folder& folder) { return steps_.FlushFolder(folder); }
+
+std::error_code InterruptCleanup::Remove(Folder& folder, const NativePath& name) {
   const Quiet quiet;
-  const std::error_code error = steps_.Remove(path);
+  const std::error_code error = steps_.Remove(folder, name);
   if (!error) Disarm();
   return error;
 }

@@ -3,12 +3,19 @@
 
 namespace marbelo::cli {
 
-// File steps that remember the temporary file of the page being written, so
-// that an interrupted run takes it away: on SIGINT, SIGTERM and SIGHUP (on
-// Windows Ctrl+C, Ctrl+Break and the console closing) the temporary file is
-// removed, the old page stays as it was, and the run ends as the
-// interruption asks (a shell shows 130, 143 and 129; on Windows the exit
-// status is 130 for Ctrl+C and Ctrl+Break and 129 for the console closing).
+// File steps that remember the named temporary file of the page being
+// written, so that a run ended by a signal takes it away: on every signal
+// whose default ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, and a crash's own) the
+// temporary file is removed, the old page stays as it was, and the run ends
+// as the signal asks (a shell shows 128 + its number). SIGPIPE and SIGXFSZ
+// are ignored instead: they come with a write that fails, which the run
+// reports and cleans up after as any failed write. On Windows Ctrl+C,
+// Ctrl+Break and the console closing do the same (exit status 130 for the
+// first two, 129 for the last).
+//
+// An unnamed temporary file needs none of this: the system takes it away
+// with the process, whatever ends it.
 //
 // One for the process: it takes over those signals while it lives. A
 // signal the process was started to ignore stays ignored.
@@ -20,17 +27,25 @@ class InterruptCleanup final : public FileSteps {
   InterruptCleanup& operator=(const InterruptCleanup&) = delete;
 
   std::error_code Inspect(const NativePath& path, Target& target) override;
-  std::error_code CheckReplaceable(const NativePath& path) override;
-  // The new file is remembered from the moment it exists.
-  std::error_code CreateNew(const NativePath& path, std::unique_ptr<File>& file) override;
-  std::error_code OpenInPlace(const NativePath& path, std::unique_ptr<File>& file) override;
+  std::error_code OpenAsItStands(const NativePath& path, std::unique_ptr<File>& file) override;
+  std::error_code OpenDescriptor(int descriptor, std::unique_ptr<File>& file) override;
+  std::error_code OpenFolder(const NativePath& path, std::unique_ptr<Folder>& folder) override;
+  std::error_code CheckRenames(Folder& folder) override;
+  std::error_code CheckReplaceable(Folder& folder, const NativePath& name) override;
+  std::error_code CreateUnnamed(Folder& folder, std::unique_ptr<File>& file) override;
+  // The new file is remembered from the moment it has a name.
+  std::error_code CreateNew(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) override;
+  std::error_code OpenInPlace(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) override;
   std::error_code Write(File& file, std::string_view bytes) override;
+  std::error_code KeepAttributes(Folder& folder, const NativePath& name, File& file,
+                                 std::vector<std::string>& notKept) override;
   std::error_code Flush(File& file) override;
+  std::error_code Link(Folder& folder, File& file, const NativePath& name) override;
   std::error_code Close(File& file) override;
-  std::error_code KeepAttributes(const NativePath& from, const NativePath& to) override;
   // Once renamed or removed, it is no longer anything to take away.
-  std::error_code Replace(const NativePath& from, const NativePath& to) override;
-  std::error_code Remove(const NativePath& path) override;
+  std::error_code Replace(Folder& folder, const NativePath& from, const NativePath& to) override;
+  std::error_code FlushFolder(Folder& folder) override;
+  std::error_code Remove(Folder& folder, const NativePath& name) override;
 
  private:
   FileSteps& steps_;

@@ -8,11 +8,11 @@
 #include "run.h"
 
 #ifdef _WIN32
-#include "win32/file_steps.h"
+#include "win32/win32_file_steps.h"
 #else
 #include <csignal>
 
-#include "core/stdio_file_steps.h"
+#include "posix/posix_file_steps.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     marbelo::FileSteps& system = marbelo::win::Win32FileSteps::System();  // the window's own files and messages
 #else
-    marbelo::FileSteps& system = marbelo::StdioFileSteps::System();
+    marbelo::FileSteps& system = marbelo::posix::PosixFileSteps::System();
 #endif
     marbelo::cli::InterruptCleanup steps(system);
     marbelo::PageFileStore store(steps);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "core/errors.h"
 
@@ -12,6 +13,7 @@
 #include <shellapi.h>
 
 #include "core/code_page.h"
+#include "win32/error_text.h"
 #else
 #include <cerrno>
 #include <csignal>
@@ -21,6 +23,9 @@
 
 namespace marbelo::cli {
 namespace {
+
+// What a run whose standard output was closed (`>&-`) says.
+constexpr const char* kClosed = "standard output is closed";
 
 #ifdef _WIN32
 // A console, not just any character device: NUL is one as well.
@@ -52,24 +57,28 @@ ProcessStreams::ProcessStreams() {
 void ProcessStreams::WriteOut(std::string_view bytes) {
 #ifdef _WIN32
   const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) throw Error(kClosed);
   while (!bytes.empty()) {
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
     if (!::WriteFile(out, bytes.data(), chunk, &written, nullptr)) {
-      const DWORD code = ::GetLastError();
-      // ERROR_PIPE_NOT_CONNECTED: how Wine reports a host system's pipe closed by its reader.
-      if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED) throw OutputClosed();
-      throw EWriteError();
+      const std::error_code failure = win::LastSystemError();
+      if (failure == std::errc::broken_pipe) throw OutputClosed();
+      if (failure.value() == ERROR_INVALID_HANDLE) throw Error(kClosed);
+      throw EWriteError(failure);
     }
-    if (written == 0) throw EWriteError();
+    if (written == 0) throw EWriteError(win::SystemError(ERROR_DISK_FULL));
     bytes.remove_prefix(written);
   }
 #else
   while (!bytes.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), std::min<std::size_t>(bytes.size(), 1u << 30));
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EPIPE) throw OutputClosed();
-    if (written <= 0) throw EWriteError();
+    if (written < 0 && errno == EBADF) throw Error(kClosed);
+    if (written < 0) throw EWriteError(std::error_code(errno, std::generic_category()));
+    // Nothing written and no error: a full disk by another name.
+    if (written == 0) throw EWriteError(std::make_error_code(std::errc::no_space_on_device));
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 #endif

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "arguments.h"
 #include "glob_pattern.h"
@@ -17,6 +18,10 @@ namespace marbelo::cli {
 namespace {
 
 constexpr std::string_view kName = "marbelo-page";
+
+void Report(Streams& streams, std::string_view message) {
+  streams.WriteErr(std::string(kName) + ": " + std::string(message) + "\n");
+}
 
 class StandardOutputSink final : public ByteSink {
  public:
@@ -34,25 +39,26 @@ NativePath OutputPath(const PageRequest& request, PageFileStore& store) {
   const NativePath& given = *request.Output;
   if (request.List) return given;
   const TargetKind kind = store.KindOf(given);
-  return kind == TargetKind::Special || kind == TargetKind::Folder ? given : AddHtmExtension(given);
+  const bool keepsItsName =
+      kind == TargetKind::Special || kind == TargetKind::OpenDescriptor || kind == TargetKind::Folder;
+  return keepsItsName ? given : AddHtmExtension(given);
 }
 
 // The page's or list's bytes go out as `write` makes them: into the file,
 // which is replaced only when they are all there, or to standard output.
-void WriteOutput(const PageRequest& request, Streams& streams, PageFileStore& store,
-                 const std::function<void(ByteSink&)>& write) {
-  if (request.Output) {
-    StreamPageFile(OutputPath(request, store), store, write);
-  } else {
-    StandardOutputSink out(streams);
-    write(out);
-  }
+// Gives what the new file could not keep of the old one.
+std::vector<std::string> WriteOutput(const PageRequest& request, Streams& streams, PageFileStore& store,
+                                     const std::function<void(ByteSink&)>& write) {
+  if (request.Output) return StreamPageFile(OutputPath(request, store), store, write);
+  StandardOutputSink out(streams);
+  write(out);
+  return {};
 }
 
 // The lines `make` makes, streamed out with the page's or the list's line end.
-void WriteLines(const PageRequest& request, Streams& streams, PageFileStore& store,
-                const std::function<void(StreamLines&)>& make) {
-  WriteOutput(request, streams, store, [&](ByteSink& sink) {
+std::vector<std::string> WriteLines(const PageRequest& request, Streams& streams, PageFileStore& store,
+                                    const std::function<void(StreamLines&)>& make) {
+  return WriteOutput(request, streams, store, [&](ByteSink& sink) {
     StreamLines lines(sink, request.List && !request.Crlf ? "\n" : "\r\n");
     make(lines);
     lines.Flush();
@@ -68,9 +74,10 @@ void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore
   ProgressBar progress(std::move(draw));
 
   // Every failure of the pattern or the numbers comes before the output is touched.
+  std::vector<std::string> notKept;
   if (request.Glob) {
     const UrlGlob glob = ReadGlobPattern(*request.Glob);
-    WriteLines(request, streams, store, [&](StreamLines& lines) {
+    notKept = WriteLines(request, streams, store, [&](StreamLines& lines) {
       request.List ? WriteGlobList(lines, glob, progress) : WriteGlobPage(lines, glob, progress);
     });
   } else {
@@ -79,23 +86,32 @@ void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore
     // Addresses every client follows, and link texts any browser shows.
     const Text folder = PercentEncoded(texts.Folder), extension = PercentEncoded(texts.Extension);
     const Text shownExtension = HtmlText(texts.Extension);
-    WriteLines(request, streams, store, [&](StreamLines& lines) {
+    notKept = WriteLines(request, streams, store, [&](StreamLines& lines) {
       request.List ? WriteAddressList(lines, folder, extension, numbers, progress)
                    : WriteLinkPage(lines, LinkTexts{folder, extension, shownExtension}, numbers, progress);
     });
   }
   progress.Finish();
+  for (const std::string& line : notKept) Report(streams, line);
 }
 
-void Report(Streams& streams, std::string_view message) {
-  streams.WriteErr(std::string(kName) + ": " + std::string(message) + "\n");
-}
-
-// The window's words, and what became of a page that had to be written in place.
+// The window's words, the system's reason, and what the failure left.
 std::string WriteErrorMessage(const EWriteError& failure) {
-  if (failure.IncompletePage().empty()) return failure.Message();
-  return failure.Message() + ": \"" + failure.IncompletePage() +
-         "\" is now incomplete (its folder takes no new file, so the page was written over the old one)";
+  std::string message = failure.Message();
+  if (failure.Cause()) message += ": " + std::string(WithoutClosingStop(failure.Cause().message()));
+  switch (failure.WhatIsLeft()) {
+    case EWriteError::Left::EarlierPage:
+      break;
+    case EWriteError::Left::IncompletePage:
+      message += "; \"" + failure.Page() +
+                 "\" is now incomplete (its folder lets no new file take its place, so the page was written in place)";
+      break;
+    case EWriteError::Left::UnflushedNewPage:
+      message += "; \"" + failure.Page() +
+                 "\" holds the new page, but a crash may still undo that (its folder could not be flushed to the disk)";
+      break;
+  }
+  return message;
 }
 
 }  // namespace

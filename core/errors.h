@@ -39,18 +39,26 @@ class EFCreateError : public Error {
 // always the same; what the system said and what is left are beside it.
 class EWriteError : public Error {
  public:
+  // What the failed save left at the page's path.
+  enum class Left {
+    EarlierPage,       // the page that was there before, if any, whole
+    IncompletePage,    // the page was written in place and is now incomplete
+    UnflushedNewPage,  // the new page, whole, but not known to be on the disk
+  };
+
   EWriteError() : Error("Stream write error") {}
-  explicit EWriteError(std::error_code cause, std::string incompletePage = {})
-      : Error("Stream write error"), cause_(cause), incompletePage_(std::move(incompletePage)) {}
+  explicit EWriteError(std::error_code cause, Left left = Left::EarlierPage, std::string page = {})
+      : Error("Stream write error"), cause_(cause), left_(left), page_(std::move(page)) {}
 
   const std::error_code& Cause() const noexcept { return cause_; }
-  // The path (UTF-8) of a page that was written in place and is now
-  // incomplete; empty when the earlier page, if any, is still whole.
-  const std::string& IncompletePage() const noexcept { return incompletePage_; }
+  Left WhatIsLeft() const noexcept { return left_; }
+  // The page's path (UTF-8), where what is left is not the earlier page.
+  const std::string& Page() const noexcept { return page_; }
 
  private:
   std::error_code cause_;
-  std::string incompletePage_;
+  Left left_ = Left::EarlierPage;
+  std::string page_;
 };
 
 class EOutOfMemory : public Error {

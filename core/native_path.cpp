@@ -41,6 +41,8 @@ NativePathView FolderOf(NativePathView path) noexcept {
   return path.substr(0, DriveLength(path));
 }
 
+NativePathView NameOf(NativePathView path) noexcept { return path.substr(FolderOf(path).size()); }
+
 bool NamesAFolder(NativePathView path) noexcept {
   return !path.empty() && FolderOf(path).size() == path.size();
 }

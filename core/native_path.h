@@ -23,6 +23,9 @@ bool IsPathSeparator(PathChar c) noexcept;
 // Windows, or the drive of "C:name"), or nothing.
 NativePathView FolderOf(NativePathView path) noexcept;
 
+// The path's last part: what follows FolderOf.
+NativePathView NameOf(NativePathView path) noexcept;
+
 // True for a path that can only name a folder: it ends in a separator (on
 // Windows, or is a bare drive).
 bool NamesAFolder(NativePathView path) noexcept;

@@ -14,20 +14,16 @@ namespace {
 // A name that another program took between two attempts is tried again.
 constexpr unsigned kTemporaryAttempts = 8;
 
-// A failure to make a file in a folder that says no new file can stand
-// there at all, so the page itself is all that can be written.
+// A refusal to make a file in a folder that says no new file can stand
+// there at all, so the page itself is all that can be written. A full disk
+// (no block, no inode, no quota left) is no such refusal: writing the page
+// in place would lose it.
 bool TakesNoNewFile(const std::error_code& refusal) {
-  if (refusal == std::errc::permission_denied || refusal == std::errc::operation_not_permitted ||
-      refusal == std::errc::read_only_file_system || refusal == std::errc::no_space_on_device ||
-      refusal == std::errc::too_many_links) {
-    return true;
-  }
-#ifdef EDQUOT
-  return refusal == std::error_code(EDQUOT, std::generic_category());
-#else
-  return false;
-#endif
+  return refusal == std::errc::permission_denied || refusal == std::errc::operation_not_permitted ||
+         refusal == std::errc::read_only_file_system || refusal == std::errc::too_many_links;
 }
+
+bool IsOnADisk(TargetKind kind) { return kind != TargetKind::Special && kind != TargetKind::OpenDescriptor; }
 
 }  // namespace
 
@@ -37,41 +33,95 @@ PageFileStream::PageFileStream(const NativePath& path, FileSteps& steps) : steps
   switch (target_.Kind) {
     case TargetKind::Folder:
       FailCreate(std::make_error_code(std::errc::is_a_directory));
+    case TargetKind::OpenDescriptor:
+      if (const std::error_code error = steps_.OpenDescriptor(target_.Descriptor, file_)) {
+        if (error != std::errc::bad_file_descriptor) FailCreate(error);
+        throw EFCreateError(target_.Descriptor == 1 ? std::string("standard output is closed")
+                                                    : "descriptor " + std::to_string(target_.Descriptor) + " is closed");
+      }
+      return;
     case TargetKind::Special:
     case TargetKind::Unresolved:
-      if (const std::error_code error = steps_.OpenInPlace(target_.Path, file_)) FailCreate(error);
+      if (const std::error_code error = steps_.OpenAsItStands(target_.Path, file_)) FailCreate(error);
       return;
     case TargetKind::RegularFile:
-      // Known now, so refused before a byte is written.
-      if (const std::error_code error = steps_.CheckReplaceable(target_.Path)) FailCreate(error);
-      break;
     case TargetKind::Missing:
       break;
   }
 
-  std::error_code refused;
-  for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    NativePath temporary = TemporaryPathBeside(target_.Path, attempt);
-    refused = steps_.CreateNew(temporary, file_);
-    if (!refused) {
-      temporary_ = std::move(temporary);
-      return;
-    }
-    if (refused != std::errc::file_exists) break;
+  name_ = NativePath(NameOf(target_.Path));
+  if (const std::error_code error = steps_.OpenFolder(NativePath(FolderOf(target_.Path)), folder_)) FailCreate(error);
+  // Known now, so refused before a byte is written.
+  if (target_.Kind == TargetKind::RegularFile) {
+    if (const std::error_code error = steps_.CheckReplaceable(*folder_, name_)) FailCreate(error);
+  }
+  // A temporary file there could never take the page's place, nor be taken away.
+  if (steps_.CheckRenames(*folder_)) {
+    OpenInPlace();
+    return;
+  }
+  CreateTemporary();
+}
+
+void PageFileStream::OpenInPlace() {
+  if (const std::error_code error = steps_.OpenInPlace(*folder_, name_, file_)) FailCreate(error);
+  inPlace_ = true;
+}
+
+void PageFileStream::CreateTemporary() {
+  std::error_code refused = steps_.CreateUnnamed(*folder_, file_);
+  if (!refused) {
+    unnamed_ = true;
+    return;
+  }
+  if (refused == std::errc::operation_not_supported) {
+    refused = CreateNamedTemporary();
+    if (!refused) return;
   }
   if (target_.Kind == TargetKind::RegularFile && TakesNoNewFile(refused)) {
-    if (const std::error_code error = steps_.OpenInPlace(target_.Path, file_)) FailCreate(error);
-    inPlaceOverPage_ = true;
+    OpenInPlace();
     return;
   }
   FailCreate(refused);
 }
 
+std::error_code PageFileStream::CreateNamedTemporary() {
+  std::error_code refused;
+  for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    NativePath name = TemporaryName(attempt);
+    refused = steps_.CreateNew(*folder_, name, file_);
+    if (!refused) {
+      temporary_ = std::move(name);
+      return {};
+    }
+    if (refused != std::errc::file_exists) break;
+  }
+  return refused;
+}
+
+// The whole unnamed file gets a name of its own in the folder, so that one
+// rename can put it in the page's place.
+void PageFileStream::NameTemporary() {
+  std::error_code refused;
+  for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    NativePath name = TemporaryName(attempt);
+    refused = steps_.Link(*folder_, *file_, name);
+    if (!refused) {
+      temporary_ = std::move(name);
+      unnamed_ = false;
+      return;
+    }
+    if (refused != std::errc::file_exists) break;
+  }
+  FailCreate(refused);
+}
+
 PageFileStream::~PageFileStream() {
-  // Dropped unfinished: the stream failed, or the page's own build did.
+  // Dropped unfinished: the stream failed, or the page's own build did. An
+  // unnamed temporary file goes with its close.
   if (file_) steps_.Close(*file_);
   file_.reset();
-  if (!temporary_.empty()) steps_.Remove(temporary_);
+  if (!temporary_.empty()) steps_.Remove(*folder_, temporary_);
 }
 
 void PageFileStream::Write(std::string_view bytes) {
@@ -81,25 +131,33 @@ void PageFileStream::Write(std::string_view bytes) {
 
 void PageFileStream::Finish() {
   if (!file_) FailWrite(std::make_error_code(std::errc::bad_file_descriptor));
+  const bool replacing = unnamed_ || !temporary_.empty();
+  // Before the flush, so that the disk has them with the content.
+  if (replacing) {
+    if (const std::error_code error = steps_.KeepAttributes(*folder_, name_, *file_, notKept_)) FailCreate(error);
+  }
   // A device or a pipe has no disk to flush to.
-  if (target_.Kind != TargetKind::Special) {
+  if (IsOnADisk(target_.Kind)) {
     if (const std::error_code error = steps_.Flush(*file_)) FailWrite(error);
   }
+  if (unnamed_) NameTemporary();
   // Closing may be where a full disk says so.
   const std::error_code closed = steps_.Close(*file_);
   file_.reset();
   if (closed) FailWrite(closed);
-  if (temporary_.empty()) return;
+  if (!replacing) return;
 
-  if (target_.Kind == TargetKind::RegularFile) {
-    if (const std::error_code error = steps_.KeepAttributes(target_.Path, temporary_)) FailCreate(error);
-  }
-  if (const std::error_code error = steps_.Replace(temporary_, target_.Path)) FailCreate(error);
+  if (const std::error_code error = steps_.Replace(*folder_, temporary_, name_)) FailCreate(error);
   temporary_.clear();
+  // The new page stands; without this a crash could still bring the old one back.
+  if (const std::error_code error = steps_.FlushFolder(*folder_)) {
+    throw EWriteError(error, EWriteError::Left::UnflushedNewPage, PathToUtf8(path_));
+  }
 }
 
 void PageFileStream::FailWrite(std::error_code cause) {
-  throw EWriteError(cause, inPlaceOverPage_ ? PathToUtf8(path_) : std::string());
+  if (!inPlace_) throw EWriteError(cause);
+  throw EWriteError(cause, EWriteError::Left::IncompletePage, PathToUtf8(path_));
 }
 
 void PageFileStream::FailCreate(std::error_code cause) {
@@ -126,19 +184,21 @@ void SavePageLines(const PageLines& lines, const NativePath& path, PageFileStore
   store.WriteWholeFile(path, lines.Text());
 }
 
-void StreamPageFile(const NativePath& path, PageFileStore& store, const std::function<void(ByteSink&)>& write) {
+std::vector<std::string> StreamPageFile(const NativePath& path, PageFileStore& store,
+                                        const std::function<void(ByteSink&)>& write) {
   const std::unique_ptr<PageFileStream> stream = store.Begin(path);
   write(*stream);
   stream->Finish();
+  return stream->NotKept();
 }
 
-NativePath TemporaryPathBeside(const NativePath& target, unsigned attempt) {
+NativePath TemporaryName(unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   const auto unique = static_cast<unsigned>((stamp ^ (stamp >> 32)) * 2654435761u + ++counter * 40503u + attempt);
   char name[32];
   std::snprintf(name, sizeof name, ".marbelo-%08x.tmp", unique);
-  return NativePath(FolderOf(target)) + PathFromAscii(name);
+  return PathFromAscii(name);
 }
 
 std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept {

@@ -3,27 +3,34 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file_steps.h"
 #include "page_lines.h"
 #include "page_writer.h"
-#include "stdio_file_steps.h"
 
 namespace marbelo {
 
 // One new content of a page file, written as it comes, by the one way a
 // page is saved on every platform:
 //
-// - A plain file (or none yet) gets a temporary file beside it, with a short
-//   name of its own, which takes the page's place in one rename only once it
-//   is whole and on the disk: after any single failing step the path holds
-//   the old page or the new one, whole, and no temporary file is left.
-// - Where the folder takes no new file at all, the page itself is written,
-//   as a plain create-and-write would; a failure then leaves it incomplete
-//   and says so (EWriteError::IncompletePage).
-// - A device, a pipe or standard output is written in place, as it is, and
-//   never flushed to a disk it does not have; a link is written through to
-//   the file it names, which is created when it does not exist.
+// - A plain file (or none yet) gets a temporary file in its folder, which
+//   the save holds open throughout: a file with no name where the system
+//   has them, else one with a short name of its own. It takes the page's
+//   place in one rename only once it is whole, on the disk and given what
+//   the old page kept beside its content; then the folder is flushed.
+//   After any single failing step the path holds the old page or the new
+//   one, whole, and no temporary file is left.
+// - A full disk refuses the save. Only where the folder takes no new file
+//   at all (a read-only folder holding a writable page) or lets none take
+//   another's place (an append-only folder) is the page itself written, as
+//   a plain create-and-write would; a failure then leaves it incomplete
+//   and says so (EWriteError::Left::IncompletePage).
+// - A device or a pipe is written in place, as it is, and never flushed to
+//   a disk it does not have; a file the process holds open (standard
+//   output named as /dev/stdout) is written through the descriptor it is
+//   held by; a link is written through to the file it names, which is
+//   created when it does not exist.
 // - A folder is refused before anything is written, and so is a file that
 //   could not be replaced.
 //
@@ -39,17 +46,27 @@ class PageFileStream final : public ByteSink {
   void Write(std::string_view bytes) override;
   // Puts the whole content on the disk, then makes it the file at the path.
   void Finish();
+  // What the new page could not keep of the old one, one line each.
+  const std::vector<std::string>& NotKept() const noexcept { return notKept_; }
 
  private:
+  void OpenInPlace();
+  void CreateTemporary();
+  std::error_code CreateNamedTemporary();
+  void NameTemporary();
   [[noreturn]] void FailWrite(std::error_code cause);
   [[noreturn]] void FailCreate(std::error_code cause);
 
   FileSteps& steps_;
-  NativePath path_;       // as given, for messages
-  Target target_;         // where the page goes
-  NativePath temporary_;  // empty: written in place
+  NativePath path_;  // as given, for messages
+  Target target_;    // where the page goes
+  std::unique_ptr<FileSteps::Folder> folder_;
+  NativePath name_;       // the page's name in folder_
+  NativePath temporary_;  // the temporary file's name in folder_, once it has one
+  bool unnamed_ = false;  // the temporary file has no name yet
   std::unique_ptr<FileSteps::File> file_;
-  bool inPlaceOverPage_ = false;  // a failure from here on leaves an incomplete page
+  bool inPlace_ = false;  // a failure from here on leaves an incomplete page
+  std::vector<std::string> notKept_;
 };
 
 // The system's side of writing a page file: one set of file steps.
@@ -68,12 +85,6 @@ class PageFileStore {
   FileSteps& steps_;
 };
 
-// The C library's files, with its messages: works everywhere.
-class StdioPageFileStore : public PageFileStore {
- public:
-  explicit StdioPageFileStore(FileSteps& steps = StdioFileSteps::System()) : PageFileStore(steps) {}
-};
-
 // Writes every line of `lines`, each followed by CR LF, in one piece.
 // Throws EFCreateError ("Cannot create file "PATH". DESCRIPTION") or EWriteError.
 void SavePageLines(const PageLines& lines, const NativePath& path, PageFileStore& store);
@@ -81,7 +92,8 @@ void SavePageLines(const PageLines& lines, const NativePath& path, PageFileStore
 // Streams a page file: `write` hands the bytes to the sink as it makes them.
 // Throws EFCreateError or EWriteError, or what `write` throws; whatever
 // ends the stream early leaves the file as it was and no temporary file.
-void StreamPageFile(const NativePath& path, PageFileStore& store,
+// Gives what the new page could not keep of the old one (NotKept).
+std::vector<std::string> StreamPageFile(const NativePath& path, PageFileStore& store,
                     const std::function<void(ByteSink&)>& write);
 
 // "Cannot create file "PATH". " and the description without its closing stop.
@@ -91,8 +103,8 @@ std::string CreateErrorMessage(const NativePath& path, std::string_view systemDe
 // stops, so that more can follow it.
 std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept;
 
-// A name for a temporary file in the folder of `target`, as short whatever
-// the target's name; each attempt gives another.
-NativePath TemporaryPathBeside(const NativePath& target, unsigned attempt);
+// A name for a temporary file beside a page, as short whatever the page's
+// name, that says which program made it; each attempt gives another.
+NativePath TemporaryName(unsigned attempt);
 
 }  // namespace marbelo

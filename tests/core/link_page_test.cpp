@@ -15,8 +15,7 @@
 #include "core/page_writer.h"
 #include "chunk_sink.h"
 #include "recording_display.h"
-#include "tests/support/read_file.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/memory_file_steps.h"
 
 namespace marbelo {
 namespace {
@@ -37,8 +36,7 @@ std::string Page(const std::string& folder, const std::vector<std::string>& numb
   return page + kTail;
 }
 
-using test::ReadWholeFile;
-using test::ScratchFolder;
+using test::MemoryFileSteps;
 
 // Takes any maximum, a negative one too, so that pages of negative numbers
 // can be built; the gauge's own rules are tested with GaugeModel.
@@ -62,11 +60,10 @@ TEST_P(PageTextTest, InMemoryAndOnDiskByteForByte) {
   BuildLinkPage(lines, c.folder, c.first, c.last, c.zeros, c.extension, display);
   EXPECT_EQ(lines.Text(), c.page);
 
-  ScratchFolder folder;
-  const auto path = folder.Path() / "page.htm";
-  StdioPageFileStore store;
-  SavePageLines(lines, path, store);
-  EXPECT_EQ(ReadWholeFile(path), c.page);
+  MemoryFileSteps steps;
+  PageFileStore store(steps);
+  SavePageLines(lines, PathFromAscii("page.htm"), store);
+  EXPECT_EQ(steps.files["page.htm"].content, c.page);
 }
 
 // The same bytes streamed, whatever the buffer: every chunk but the last

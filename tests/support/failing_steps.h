@@ -20,7 +20,10 @@
 
 namespace marbelo::test {
 
-enum class Step { Inspect, CheckReplaceable, CreateTemporary, OpenInPlace, Write, Flush, Close, KeepAttributes, Replace, Remove };
+enum class Step {
+  Inspect, OpenAsItStands, OpenDescriptor, OpenFolder, CheckRenames, CheckReplaceable, CreateUnnamed,
+  CreateTemporary, OpenInPlace, Write, KeepAttributes, Flush, Link, Close, Replace, FlushFolder, Remove
+};
 
 struct StepFailure {
   Step step;
@@ -29,8 +32,9 @@ struct StepFailure {
 };
 
 // The real steps, except that each listed step fails with its code, every
-// time once it has succeeded as often as the failure allows. A failing write leaves half of its bytes in the file, as a full
-// disk does; a failing close closes the file all the same.
+// time once it has succeeded as often as the failure allows. A failing
+// write leaves half of its bytes in the file, as a full disk does; a
+// failing close closes the file all the same.
 class FailingSteps : public FileSteps {
  public:
   FailingSteps(FileSteps& steps, std::vector<StepFailure> failures) : steps_(steps), failures_(std::move(failures)) {}
@@ -39,17 +43,37 @@ class FailingSteps : public FileSteps {
     if (auto code = Fails(Step::Inspect)) return *code;
     return steps_.Inspect(path, target);
   }
-  std::error_code CheckReplaceable(const NativePath& path) override {
+  std::error_code OpenAsItStands(const NativePath& path, std::unique_ptr<File>& file) override {
+    if (auto code = Fails(Step::OpenAsItStands)) return *code;
+    return steps_.OpenAsItStands(path, file);
+  }
+  std::error_code OpenDescriptor(int descriptor, std::unique_ptr<File>& file) override {
+    if (auto code = Fails(Step::OpenDescriptor)) return *code;
+    return steps_.OpenDescriptor(descriptor, file);
+  }
+  std::error_code OpenFolder(const NativePath& path, std::unique_ptr<Folder>& folder) override {
+    if (auto code = Fails(Step::OpenFolder)) return *code;
+    return steps_.OpenFolder(path, folder);
+  }
+  std::error_code CheckRenames(Folder& folder) override {
+    if (auto code = Fails(Step::CheckRenames)) return *code;
+    return steps_.CheckRenames(folder);
+  }
+  std::error_code CheckReplaceable(Folder& folder, const NativePath& name) override {
     if (auto code = Fails(Step::CheckReplaceable)) return *code;
-    return steps_.CheckReplaceable(path);
+    return steps_.CheckReplaceable(folder, name);
   }
-  std::error_code CreateNew(const NativePath& path, std::unique_ptr<File>& file) override {
+  std::error_code CreateUnnamed(Folder& folder, std::unique_ptr<File>& file) override {
+    if (auto code = Fails(Step::CreateUnnamed)) return *code;
+    return steps_.CreateUnnamed(folder, file);
+  }
+  std::error_code CreateNew(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) override {
     if (auto code = Fails(Step::CreateTemporary)) return *code;
-    return steps_.CreateNew(path, file);
+    return steps_.CreateNew(folder, name, file);
   }
-  std::error_code OpenInPlace(const NativePath& path, std::unique_ptr<File>& file) override {
+  std::error_code OpenInPlace(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) override {
     if (auto code = Fails(Step::OpenInPlace)) return *code;
-    return steps_.OpenInPlace(path, file);
+    return steps_.OpenInPlace(folder, name, file);
   }
   std::error_code Write(File& file, std::string_view bytes) override {
     if (auto code = Fails(Step::Write)) {
@@ -58,26 +82,35 @@ class FailingSteps : public FileSteps {
     }
     return steps_.Write(file, bytes);
   }
+  std::error_code KeepAttributes(Folder& folder, const NativePath& name, File& file,
+                                 std::vector<std::string>& notKept) override {
+    if (auto code = Fails(Step::KeepAttributes)) return *code;
+    return steps_.KeepAttributes(folder, name, file, notKept);
+  }
   std::error_code Flush(File& file) override {
     if (auto code = Fails(Step::Flush)) return *code;
     return steps_.Flush(file);
+  }
+  std::error_code Link(Folder& folder, File& file, const NativePath& name) override {
+    if (auto code = Fails(Step::Link)) return *code;
+    return steps_.Link(folder, file, name);
   }
   std::error_code Close(File& file) override {
     const std::error_code closed = steps_.Close(file);
     if (auto code = Fails(Step::Close)) return *code;
     return closed;
   }
-  std::error_code KeepAttributes(const NativePath& from, const NativePath& to) override {
-    if (auto code = Fails(Step::KeepAttributes)) return *code;
-    return steps_.KeepAttributes(from, to);
-  }
-  std::error_code Replace(const NativePath& from, const NativePath& to) override {
+  std::error_code Replace(Folder& folder, const NativePath& from, const NativePath& to) override {
     if (auto code = Fails(Step::Replace)) return *code;
-    return steps_.Replace(from, to);
+    return steps_.Replace(folder, from, to);
   }
-  std::error_code Remove(const NativePath& path) override {
+  std::error_code FlushFolder(Folder& folder) override {
+    if (auto code = Fails(Step::FlushFolder)) return *code;
+    return steps_.FlushFolder(folder);
+  }
+  std::error_code Remove(Folder& folder, const NativePath& name) override {
     if (auto code = Fails(Step::Remove)) return *code;
-    return steps_.Remove(path);
+    return steps_.Remove(folder, name);
   }
 
  private:
@@ -94,7 +127,13 @@ class FailingSteps : public FileSteps {
   std::vector<StepFailure> failures_;
 };
 
-enum class Outcome { Saved, CreateError, WriteError, IncompletePage };
+enum class Outcome {
+  Saved,
+  CreateError,
+  WriteError,        // the earlier page stands whole
+  IncompletePage,    // written in place, and now incomplete
+  UnflushedNewPage,  // the new page stands, not known to be on the disk
+};
 
 struct StepCase {
   const char* name;
@@ -131,20 +170,28 @@ inline void CheckStepCase(const StepCase& c, FileSteps& system) {
   } catch (const EWriteError& e) {
     EXPECT_EQ(e.Message(), "Stream write error");
     EXPECT_EQ(e.Cause(), c.failures.back().code);
-    if (c.outcome == Outcome::IncompletePage) {
-      EXPECT_EQ(e.IncompletePage(), PathToUtf8(path));
-    } else {
-      EXPECT_EQ(c.outcome, Outcome::WriteError);
-      EXPECT_EQ(e.IncompletePage(), "");
+    switch (e.WhatIsLeft()) {
+      case EWriteError::Left::EarlierPage:
+        EXPECT_EQ(c.outcome, Outcome::WriteError);
+        EXPECT_EQ(e.Page(), "");
+        break;
+      case EWriteError::Left::IncompletePage:
+        EXPECT_EQ(c.outcome, Outcome::IncompletePage);
+        EXPECT_EQ(e.Page(), PathToUtf8(path));
+        break;
+      case EWriteError::Left::UnflushedNewPage:
+        EXPECT_EQ(c.outcome, Outcome::UnflushedNewPage);
+        EXPECT_EQ(e.Page(), PathToUtf8(path));
+        break;
     }
   }
 
-  if (c.outcome == Outcome::Saved) {
+  if (c.outcome == Outcome::Saved || c.outcome == Outcome::UnflushedNewPage) {
     EXPECT_EQ(ReadWholeFile(path), "new\r\n");
   } else if (c.earlierPage && c.outcome != Outcome::IncompletePage) {
     EXPECT_EQ(ReadWholeFile(path), earlier) << "the earlier page is whole";
   }
-  const bool pageThere = c.outcome == Outcome::Saved || c.earlierPage;
+  const bool pageThere = c.outcome == Outcome::Saved || c.outcome == Outcome::UnflushedNewPage || c.earlierPage;
   EXPECT_EQ(FolderContents(folder.Path()),
             pageThere ? std::vector<std::filesystem::path>{"list.htm"} : std::vector<std::filesystem::path>{})
       << "nothing beside the page";

@@ -14,7 +14,7 @@
 #include "core/errors.h"
 #include "core/page_file.h"
 #include "core/page_lines.h"
-#include "core/stdio_file_steps.h"
+#include "posix/posix_file_steps.h"
 #include "tests/support/failing_steps.h"
 #include "tests/support/folder_contents.h"
 #include "tests/support/read_file.h"
@@ -47,41 +47,71 @@ PageLines Page(const std::string& line) { return test::OneLinePage(line); }
 
 std::error_code Code(int value) { return {value, std::generic_category()}; }
 
-class StdioStepFailureTest : public ::testing::TestWithParam<StepCase> {};
+class PosixStepFailureTest : public ::testing::TestWithParam<StepCase> {};
 
-TEST_P(StdioStepFailureTest, LeavesTheOldPageOrTheNewOneWholeAndNothingBesideIt) {
-  CheckStepCase(GetParam(), StdioFileSteps::System());
+TEST_P(PosixStepFailureTest, LeavesTheOldPageOrTheNewOneWholeAndNothingBesideIt) {
+  CheckStepCase(GetParam(), posix::PosixFileSteps::System());
 }
 
+std::error_code NoUnnamedFiles() { return std::make_error_code(std::errc::operation_not_supported); }
+
 INSTANTIATE_TEST_SUITE_P(
-    Steps, StdioStepFailureTest,
+    Steps, PosixStepFailureTest,
     ::testing::Values(
         // Refused before a byte is written.
         StepCase{"LinkLoop", {{Step::Inspect, Code(ELOOP)}}, true, Outcome::CreateError},
+        StepCase{"FolderMissing", {{Step::OpenFolder, Code(ENOENT)}}, false, Outcome::CreateError},
         StepCase{"PageCannotBeWritten", {{Step::CheckReplaceable, Code(EACCES)}}, true, Outcome::CreateError},
         StepCase{"PageOnAReadOnlyMedium", {{Step::CheckReplaceable, Code(EROFS)}}, true, Outcome::CreateError},
         StepCase{"PageIsAMountPoint", {{Step::CheckReplaceable, Code(EBUSY)}}, true, Outcome::CreateError},
-        StepCase{"FolderMissing", {{Step::CreateTemporary, Code(ENOENT)}}, false, Outcome::CreateError},
-        StepCase{"NoNewFileInTheFolder", {{Step::CreateTemporary, Code(EACCES)}}, false, Outcome::CreateError},
-        // The folder takes no new file: the page itself is written, and a failure then says it is incomplete.
-        StepCase{"TemporaryRefusedPageWrittenInPlace", {{Step::CreateTemporary, Code(EACCES)}}, true, Outcome::Saved},
-        StepCase{"NoInodeLeftPageWrittenInPlace", {{Step::CreateTemporary, Code(ENOSPC)}}, true, Outcome::Saved},
-        StepCase{"InPlaceRefused",
-                 {{Step::CreateTemporary, Code(EACCES)}, {Step::OpenInPlace, Code(EACCES)}},
-                 true, Outcome::CreateError},
-        StepCase{"InPlaceDiskFull",
-                 {{Step::CreateTemporary, Code(EACCES)}, {Step::Write, Code(ENOSPC)}},
-                 true, Outcome::IncompletePage},
+        StepCase{"NoNewFileInTheFolder", {{Step::CreateUnnamed, Code(EACCES)}}, false, Outcome::CreateError},
+        // A full disk (no block, no inode, no quota left) is never a reason to write over the old page.
+        StepCase{"DiskFullRefusesTheSave", {{Step::CreateUnnamed, Code(ENOSPC)}}, true, Outcome::CreateError},
+        StepCase{"QuotaExceededRefusesTheSave", {{Step::CreateUnnamed, Code(EDQUOT)}}, true, Outcome::CreateError},
+        StepCase{"NamedTemporaryOnAFullDisk",
+                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::CreateTemporary, Code(ENOSPC)}}, true,
+                 Outcome::CreateError},
+        // The folder takes no new file, or lets none take another's place: the page itself is written,
+        // and a failure then says it is incomplete.
+        StepCase{"TemporaryRefusedPageWrittenInPlace", {{Step::CreateUnnamed, Code(EACCES)}}, true, Outcome::Saved},
+        StepCase{"NamedTemporaryRefusedPageWrittenInPlace",
+                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::CreateTemporary, Code(EACCES)}}, true,
+                 Outcome::Saved},
+        StepCase{"AppendOnlyFolderPageWrittenInPlace", {{Step::CheckRenames, Code(EPERM)}}, true, Outcome::Saved},
+        StepCase{"AppendOnlyFolderNewPageWrittenInPlace", {{Step::CheckRenames, Code(EPERM)}}, false,
+                 Outcome::Saved},
+        StepCase{"AppendOnlyFolderDiskFull", {{Step::CheckRenames, Code(EPERM)}, {Step::Write, Code(ENOSPC)}}, true,
+                 Outcome::IncompletePage},
+        StepCase{"InPlaceRefused", {{Step::CreateUnnamed, Code(EACCES)}, {Step::OpenInPlace, Code(EACCES)}}, true,
+                 Outcome::CreateError},
+        StepCase{"InPlaceDiskFull", {{Step::CreateUnnamed, Code(EACCES)}, {Step::Write, Code(ENOSPC)}}, true,
+                 Outcome::IncompletePage},
         // A step of the temporary file fails: the old page stays whole.
         StepCase{"DiskFullWhileWriting", {{Step::Write, Code(ENOSPC)}}, true, Outcome::WriteError},
         StepCase{"InputOutputErrorWhileWriting", {{Step::Write, Code(EIO)}}, true, Outcome::WriteError},
         StepCase{"NewPageDiskFullWhileWriting", {{Step::Write, Code(ENOSPC)}}, false, Outcome::WriteError},
-        StepCase{"FlushFails", {{Step::Flush, Code(EIO)}}, true, Outcome::WriteError},
-        StepCase{"CloseFails", {{Step::Close, Code(ENOSPC)}}, true, Outcome::WriteError},
         StepCase{"AttributesNotKept", {{Step::KeepAttributes, Code(EPERM)}}, true, Outcome::CreateError},
+        StepCase{"FlushFails", {{Step::Flush, Code(EIO)}}, true, Outcome::WriteError},
+        StepCase{"NamingRefused", {{Step::Link, Code(EACCES)}}, true, Outcome::CreateError},
+        StepCase{"CloseFails", {{Step::Close, Code(ENOSPC)}}, true, Outcome::WriteError},
         StepCase{"RenameRefused", {{Step::Replace, Code(EACCES)}}, true, Outcome::CreateError},
         StepCase{"RenameBusy", {{Step::Replace, Code(EBUSY)}}, true, Outcome::CreateError},
-        StepCase{"NewPageRenameRefused", {{Step::Replace, Code(EACCES)}}, false, Outcome::CreateError}),
+        StepCase{"NewPageRenameRefused", {{Step::Replace, Code(EACCES)}}, false, Outcome::CreateError},
+        // After the rename: the new page stands, and the failure says it may not survive a crash.
+        StepCase{"FolderFlushFails", {{Step::FlushFolder, Code(EIO)}}, true, Outcome::UnflushedNewPage},
+        // The same with a named temporary file, where the file system has no unnamed ones.
+        StepCase{"NamedTemporaryDiskFullWhileWriting",
+                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::Write, Code(ENOSPC)}}, true, Outcome::WriteError},
+        StepCase{"NamedTemporaryFlushFails", {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::Flush, Code(EIO)}},
+                 true, Outcome::WriteError},
+        StepCase{"NamedTemporaryCloseFails",
+                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::Close, Code(ENOSPC)}}, true, Outcome::WriteError},
+        StepCase{"NamedTemporaryAttributesNotKept",
+                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::KeepAttributes, Code(EPERM)}}, true,
+                 Outcome::CreateError},
+        StepCase{"NamedTemporaryRenameRefused",
+                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::Replace, Code(EACCES)}}, true, Outcome::CreateError},
+        StepCase{"NamedTemporarySaved", {{Step::CreateUnnamed, NoUnnamedFiles()}}, true, Outcome::Saved}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // What a save onto a read-only medium gave: each message, and what the folder held afterwards.
@@ -146,11 +176,11 @@ std::optional<ReadOnlyOutcome> SaveOntoAReadOnlyFileSystem(const fs::path& mount
       ::_exit(2);
     }
     {
-      StdioPageFileStore store;
+      posix::PosixPageFileStore store;
       SavePageLines(Page("kept"), mountPoint / "list.htm", store);
     }
     if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(2);
-    StdioPageFileStore store;
+    posix::PosixPageFileStore store;
     const ReadOnlyOutcome outcome = SaveOntoReadOnly(mountPoint, store);
     // NUL between the fields: no message, page or name holds one.
     std::string text = outcome.replaceMessage + '\0' + outcome.createMessage + '\0' + outcome.pageAfter;
@@ -179,11 +209,12 @@ std::optional<ReadOnlyOutcome> SaveOntoAReadOnlyFileSystem(const fs::path& mount
 #endif
 
 // Every open for writing refused as a read-only medium refuses it.
-class ReadOnlyMediumSteps : public StdioFileSteps {
+class ReadOnlyMediumSteps : public posix::PosixFileSteps {
  public:
-  std::error_code CheckReplaceable(const NativePath&) override { return Code(EROFS); }
-  std::error_code CreateNew(const NativePath&, std::unique_ptr<File>&) override { return Code(EROFS); }
-  std::error_code OpenInPlace(const NativePath&, std::unique_ptr<File>&) override { return Code(EROFS); }
+  std::error_code CheckReplaceable(Folder&, const NativePath&) override { return Code(EROFS); }
+  std::error_code CreateUnnamed(Folder&, std::unique_ptr<File>&) override { return Code(EROFS); }
+  std::error_code CreateNew(Folder&, const NativePath&, std::unique_ptr<File>&) override { return Code(EROFS); }
+  std::error_code OpenInPlace(Folder&, const NativePath&, std::unique_ptr<File>&) override { return Code(EROFS); }
 };
 
 void ExpectReadOnlyOutcome(const fs::path& folder, const ReadOnlyOutcome& outcome) {
@@ -194,7 +225,7 @@ void ExpectReadOnlyOutcome(const fs::path& folder, const ReadOnlyOutcome& outcom
   EXPECT_EQ(outcome.namesAfter, std::vector<std::string>{"list.htm"});
 }
 
-TEST(StdioPageFileStore, OnARealReadOnlyFileSystemGivesTheCreateErrorAndKeepsThePage) {
+TEST(PosixPageFileStore, OnARealReadOnlyFileSystemGivesTheCreateErrorAndKeepsThePage) {
   ScratchFolder folder;
   std::optional<ReadOnlyOutcome> outcome;
 #ifdef __linux__
@@ -204,11 +235,11 @@ TEST(StdioPageFileStore, OnARealReadOnlyFileSystemGivesTheCreateErrorAndKeepsThe
   ExpectReadOnlyOutcome(folder.Path(), *outcome);
 }
 
-TEST(StdioPageFileStore, WhenEveryOpenIsRefusedAsOnAReadOnlyMediumGivesTheCreateErrorAndKeepsThePage) {
+TEST(PosixPageFileStore, WhenEveryOpenIsRefusedAsOnAReadOnlyMediumGivesTheCreateErrorAndKeepsThePage) {
   ScratchFolder folder;
-  StdioPageFileStore{}.WriteWholeFile(folder.Path() / "list.htm", "kept\r\n");
+  posix::PosixPageFileStore{}.WriteWholeFile(folder.Path() / "list.htm", "kept\r\n");
   ReadOnlyMediumSteps steps;
-  StdioPageFileStore store(steps);
+  posix::PosixPageFileStore store(steps);
   ExpectReadOnlyOutcome(folder.Path(), SaveOntoReadOnly(folder.Path(), store));
 }
 

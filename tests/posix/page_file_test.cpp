@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "core/page_lines.h"
+#include "posix/posix_file_steps.h"
 #include "tests/support/folder_contents.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"
@@ -39,7 +40,7 @@ PageLines Lines(const std::vector<std::string>& texts) {
 
 TEST_F(PageFileTest, WritesEveryLineWithCrLfAndReplacesAnEarlierFileWhole) {
   const fs::path path = folder_ / "list.htm";
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   SavePageLines(Lines({"a much longer first page", "", "line 3"}), path, store);
   EXPECT_EQ(ReadWholeFile(path), "a much longer first page\r\n\r\nline 3\r\n");
   SavePageLines(Lines({"short", "short"}), path, store);
@@ -48,7 +49,7 @@ TEST_F(PageFileTest, WritesEveryLineWithCrLfAndReplacesAnEarlierFileWhole) {
 
 TEST_F(PageFileTest, AMissingFolderGivesTheCreateErrorWithTheSystemsReason) {
   const fs::path path = folder_ / "no such folder" / "list.htm";
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   try {
     SavePageLines(Lines({"x"}), path, store);
     FAIL() << "saved";
@@ -64,17 +65,17 @@ TEST_F(PageFileTest, AMissingFolderGivesTheCreateErrorWithTheSystemsReason) {
 }
 
 // The C library's steps, counting the writes that reach the file.
-struct CountingSteps : StdioFileSteps {
+struct CountingSteps : posix::PosixFileSteps {
   std::error_code Write(File& file, std::string_view bytes) override {
     writes.emplace_back(bytes);
-    return StdioFileSteps::Write(file, bytes);
+    return PosixFileSteps::Write(file, bytes);
   }
   std::vector<std::string> writes;
 };
 
 TEST_F(PageFileTest, HandsThePageToTheFileInOnePiece) {
   CountingSteps steps;
-  StdioPageFileStore store(steps);
+  posix::PosixPageFileStore store(steps);
   SavePageLines(Lines({"<html>", "\xEA\xE0\xF0"}), folder_ / "out.htm", store);
   EXPECT_EQ(steps.writes, std::vector<std::string>{"<html>\r\n\xEA\xE0\xF0\r\n"});
 }
@@ -103,7 +104,7 @@ TEST(CreateErrorMessage, NamesThePathInUtf8) {
 
 TEST_F(PageFileTest, ASaveLeavesOnlyThePage) {
   const fs::path path = folder_ / "list.htm";
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   SavePageLines(Lines({"old"}), path, store);
   SavePageLines(Lines({"new"}), path, store);
   EXPECT_EQ(ReadWholeFile(path), "new\r\n");
@@ -113,7 +114,7 @@ TEST_F(PageFileTest, ASaveLeavesOnlyThePage) {
 #ifndef _WIN32
 TEST_F(PageFileTest, AReplacedPageKeepsItsPermissions) {
   const fs::path path = folder_ / "list.htm";
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   SavePageLines(Lines({"old"}), path, store);
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   SavePageLines(Lines({"new"}), path, store);
@@ -122,7 +123,7 @@ TEST_F(PageFileTest, AReplacedPageKeepsItsPermissions) {
 
 TEST_F(PageFileTest, ThroughALinkTheLinkedFileIsReplacedAndTheLinkStays) {
   const fs::path real = folder_ / "real.htm", link = folder_ / "link.htm";
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   SavePageLines(Lines({"old"}), real, store);
   fs::create_symlink(real, link);
   SavePageLines(Lines({"new"}), link, store);
@@ -133,7 +134,7 @@ TEST_F(PageFileTest, ThroughALinkTheLinkedFileIsReplacedAndTheLinkStays) {
 TEST_F(PageFileTest, ALinkToNothingMakesTheFileItNamesAndStays) {
   const fs::path link = folder_ / "d.htm";
   fs::create_symlink("nowhere.htm", link);
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   SavePageLines(Lines({"new"}), link, store);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
   EXPECT_EQ(ReadWholeFile(folder_ / "nowhere.htm"), "new\r\n");
@@ -153,7 +154,7 @@ TEST_F(PageFileTest, ALinkLoopAndAFolderAreRefusedBeforeAnythingIsWritten) {
       {folder_ / "sub" / "", std::make_error_code(std::errc::is_a_directory).message()},
       {folder_ / "missing" / "", std::make_error_code(std::errc::is_a_directory).message()},
   };
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   for (const auto& c : cases) {
     try {
       SavePageLines(Lines({"new"}), c.path, store);
@@ -170,7 +171,7 @@ TEST_F(PageFileTest, ALinkLoopAndAFolderAreRefusedBeforeAnythingIsWritten) {
 
 TEST_F(PageFileTest, AStreamReplacesThePageOnlyWhenItIsWhole) {
   const fs::path path = folder_ / "list.htm";
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   SavePageLines(Lines({"old"}), path, store);
   StreamPageFile(path, store, [&](ByteSink& sink) {
     sink.Write("new ");
@@ -183,7 +184,7 @@ TEST_F(PageFileTest, AStreamReplacesThePageOnlyWhenItIsWhole) {
 
 TEST_F(PageFileTest, AStreamEndedByAnErrorLeavesThePageAndNoTemporaryFile) {
   const fs::path path = folder_ / "list.htm";
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   SavePageLines(Lines({"old"}), path, store);
   EXPECT_THROW(StreamPageFile(path, store,
                               [](ByteSink& sink) {
@@ -218,7 +219,7 @@ class FileSizeLimit {
 
 TEST_F(PageFileTest, AFailedWriteKeepsThePageThatWasThereAndLeavesNoTemporaryFile) {
   const fs::path path = folder_ / "list.htm";
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   SavePageLines(Lines({"the earlier page"}), path, store);
   {
     FileSizeLimit limit(4096);
@@ -230,7 +231,7 @@ TEST_F(PageFileTest, AFailedWriteKeepsThePageThatWasThereAndLeavesNoTemporaryFil
 
 TEST_F(PageFileTest, AStreamCutShortInTheMiddleKeepsThePageAndLeavesNoTemporaryFile) {
   const fs::path path = folder_ / "list.htm";
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   SavePageLines(Lines({"the earlier page"}), path, store);
   int chunks = 0;
   {
@@ -249,7 +250,7 @@ TEST_F(PageFileTest, AStreamCutShortInTheMiddleKeepsThePageAndLeavesNoTemporaryF
 TEST_F(PageFileTest, ANameOfTheLongestLengthKeepsItsPageWhenTheNewOneFails) {
   // The temporary name does not grow with the page's: 255 bytes still leave room for it.
   const fs::path path = folder_ / (std::string(251, 'p') + ".htm");
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   SavePageLines(Lines({"the earlier page"}), path, store);
   {
     FileSizeLimit limit(10240);
@@ -260,7 +261,7 @@ TEST_F(PageFileTest, ANameOfTheLongestLengthKeepsItsPageWhenTheNewOneFails) {
 }
 
 TEST(SavePageLines, ADeviceIsWrittenInPlaceAndNotFlushed) {
-  StdioPageFileStore store;
+  posix::PosixPageFileStore store;
   EXPECT_NO_THROW(SavePageLines(Lines({std::string(1000, 'x')}), "/dev/null", store));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
@@ -268,7 +269,7 @@ TEST(SavePageLines, ADeviceIsWrittenInPlaceAndNotFlushed) {
 TEST(SavePageLines, AFullDeviceGivesTheWriteError) {
   // The device is written in place, unbuffered: the page's one write fails, small or large.
   for (std::size_t length : {std::size_t{10}, std::size_t{4} << 20}) {
-    StdioPageFileStore store;
+    posix::PosixPageFileStore store;
     EXPECT_THROW(SavePageLines(Lines({std::string(length, 'x')}), "/dev/full", store), EWriteError) << length;
   }
 }
