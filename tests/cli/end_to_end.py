@@ -120,8 +120,8 @@ class Failures(Scratch):
         with open("/dev/full", "wb") as full:
             for args in [["3"], ["--list", "3"]]:
                 with self.subTest(args=args):
-                    self.check(args, b"Stream write error", stdout=full)
-        self.check(["--list", "-o", "/dev/full", "3"], b"Stream write error")
+                    self.check(args, b"Stream write error: No space left on device", stdout=full)
+        self.check(["--list", "-o", "/dev/full", "3"], b"Stream write error: No space left on device")
 
     def test_a_small_address_space_is_enough_for_ten_million_links(self):
         def small_address_space():
@@ -146,7 +146,8 @@ class Failures(Scratch):
             with self.subTest(name=name):
                 target = self.dir / name
                 target.write_bytes(b"the earlier page\r\n")
-                self.check(["-o", str(target)] + args, b"Stream write error", preexec_fn=small_file_limit)
+                self.check(["-o", str(target)] + args, b"Stream write error: File too large",
+                           preexec_fn=small_file_limit)
                 self.assertEqual(target.read_bytes(), b"the earlier page\r\n")
                 self.assertEqual(sorted(p.name for p in self.dir.iterdir()), [name])
                 target.unlink()

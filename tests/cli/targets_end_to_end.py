@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
 """marbelo-page -o on the targets users meet, each with what can fail there:
-a name of the longest length, a read-only folder, a full or inode-less file
-system, a mount point, a sticky folder, a size limit, devices, a FIFO,
-standard output, links, folders; a signal in the middle of a long page; and
-a huge pad width in little memory. Each row says what the target holds
-afterwards and what the folder holds.
+a name of the longest length and a path near the system's limit, a
+read-only folder, full and inode-less file systems, append-only and
+immutable folders, a mount point, a sticky folder, a size limit, devices, a
+FIFO, standard output however the shell left it, links, folders; a folder
+renamed or switched, or the old page removed, while the page is written;
+every signal that ends a program, on a file system with unnamed temporary
+files and on one without (NTFS through FUSE); permissions, owner, access list and
+extended attributes kept; a huge pad width in little memory. Each row says
+what the target holds afterwards and what the folder holds.
 
     targets_end_to_end.py PATH-TO-marbelo-page
 
 Rows that need a file system of their own run in a private mount namespace
-(unshare); rows that need another user run as nobody when this runs as root.
+(unshare), on a small image where they need a disk file system (root
+only); rows that need another user run as nobody when this runs as root,
+from a copy of the program that nobody can reach. A program stopped in the
+middle of a page is stopped at a known point: once its temporary file is
+open and before the page is whole, by SIGSTOP.
 """
 import base64
 import json
@@ -18,6 +26,7 @@ import pathlib
 import resource
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -29,7 +38,15 @@ PROGRAM = ""
 OLD = b"the earlier page\r\n"
 NOBODY = 65534
 LONG_NAME = "p" * 251 + ".htm"  # 255 bytes: the longest name a folder takes
-INCOMPLETE = (b'" is now incomplete (its folder takes no new file, so the page was written over the old one)')
+INCOMPLETE = b'" is now incomplete (its folder lets no new file take its place, so the page was written in place)'
+# Every signal whose default action ends a program, as marbelo-page takes them.
+ENDING_SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGUSR1, signal.SIGUSR2,
+                  signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU]
+# Long enough to be stopped or interrupted in the middle, bounded so that it can never fill the disk.
+ENDLESS_PAGE = ["--width", "1000", "2000000000"]
+ENDLESS_LIMIT = 4 << 30
+# About 100 MB: whole within a second or two, long enough to be stopped in the middle.
+LONG_PAGE = ["--width", "40", "1000000"]
 
 
 def page(numbers, folder=b"", extension=b""):
@@ -45,11 +62,13 @@ def numbers(last):
     return [str(n).encode() for n in range(last + 1)]
 
 
-def limits(file_bytes=None, user=None):
-    """What the child process runs under: a file-size limit, another user."""
+def limits(file_bytes=None, user=None, ignored=()):
+    """What the child process runs under: a file-size limit, another user,
+    signals ignored from its start (as nohup leaves SIGHUP)."""
     def apply():
-        # A signal ignored by whoever started the tests is the program's again.
-        signal.signal(signal.SIGINT, signal.SIG_DFL)
+        # Whatever the tests were started with, each signal is the program's.
+        for sig in ENDING_SIGNALS:
+            signal.signal(sig, signal.SIG_IGN if sig in ignored else signal.SIG_DFL)
         if file_bytes is not None:
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_bytes, file_bytes))
         if user is not None:
@@ -59,59 +78,227 @@ def limits(file_bytes=None, user=None):
     return apply
 
 
+def program_for(user):
+    """The program as `user` can run it: the build's own, or a copy where
+    another user can reach it (the build may lie in a folder only its owner enters)."""
+    if user is None:
+        return PROGRAM
+    folder = tempfile.mkdtemp(prefix="marbelo-page-program-")
+    os.chmod(folder, 0o755)
+    copy = os.path.join(folder, "marbelo-page")
+    shutil.copy(PROGRAM, copy)
+    os.chmod(copy, 0o755)
+    return copy
+
+
 def run(args, file_bytes=None, user=None, **options):
     options.setdefault("stdout", subprocess.PIPE)
     options.setdefault("stderr", subprocess.PIPE)
-    return subprocess.run([PROGRAM, *args], timeout=120, preexec_fn=limits(file_bytes, user), **options)
+    program = program_for(user)
+    try:
+        return subprocess.run([program, *args], timeout=120, preexec_fn=limits(file_bytes, user), **options)
+    finally:
+        if program != PROGRAM:
+            shutil.rmtree(os.path.dirname(program), True)
+
+
+def start(args, file_bytes=ENDLESS_LIMIT, ignored=()):
+    return subprocess.Popen([PROGRAM, *args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            preexec_fn=limits(file_bytes=file_bytes, ignored=ignored))
 
 
 def listing(folder):
     return sorted(p.name for p in pathlib.Path(folder).iterdir())
 
 
+def temporary_of(pid, folder):
+    """The temporary page file the process holds open in `folder`: an
+    unnamed one (the system shows it deleted) or a named one, or None."""
+    folder = str(folder)
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                target = os.readlink(f"/proc/{pid}/fd/{fd}")
+            except OSError:
+                continue
+            name = os.path.basename(target.removesuffix(" (deleted)"))
+            if os.path.dirname(target) == folder and (target.endswith(" (deleted)") or name.endswith(".tmp")):
+                return target
+    except FileNotFoundError:
+        pass
+    return None
+
+
+def wait_for_temporary(child, folder, deadline=30):
+    """Until the child holds its temporary file open in `folder`."""
+    until = time.monotonic() + deadline
+    while time.monotonic() < until:
+        if temporary_of(child.pid, folder) is not None:
+            return
+        if child.poll() is not None:
+            raise AssertionError(f"ended ({child.returncode}) before its temporary file was seen")
+        time.sleep(0.001)
+    raise AssertionError("no temporary file seen")
+
+
+def stopped_in_the_middle(test, args, folder):
+    """The program started on `args`, stopped once its temporary file in
+    `folder` is open and before the page is whole."""
+    child = start(args)
+    test.addCleanup(lambda: child.poll() is None and (child.kill(), child.communicate()))
+    wait_for_temporary(child, folder)
+    child.send_signal(signal.SIGSTOP)
+    test.assertIsNotNone(temporary_of(child.pid, folder), "the page was whole before it could be stopped")
+    return child
+
+
+def signal_outcomes(folder, named):
+    """Each ending signal sent to a page in the middle of `folder`: its exit
+    status, what it said, and what the folder held afterwards."""
+    outcomes = {}
+    target = pathlib.Path(folder) / "page.htm"
+    for sig in ENDING_SIGNALS:
+        target.write_bytes(OLD)
+        child = start(["-o", str(target), *ENDLESS_PAGE])
+        until = time.monotonic() + 30
+        # The known point: the temporary file is there, named or not; stopped
+        # there, the signal waits until the run goes on.
+        while time.monotonic() < until and child.poll() is None:
+            if named and any(name.endswith(".tmp") for name in listing(folder)):
+                break
+            if not named and temporary_of(child.pid, folder):
+                break
+            time.sleep(0.001)
+        child.send_signal(signal.SIGSTOP)
+        midway = temporary_of(child.pid, folder) is not None
+        child.send_signal(sig)
+        child.send_signal(signal.SIGCONT)
+        _, err = child.communicate(timeout=60)
+        outcomes[sig.name] = {"midway": midway, "status": child.returncode, "stderr": err.decode("utf-8", "replace"),
+                              "names": listing(folder), "kept": target.read_bytes() == OLD}
+    return outcomes
+
+
 # --- Rows that need a file system of their own, run inside a mount namespace ---
+
+def mount_image(folder, kind, kib, *mkfs):
+    """A disk file system of `kib` KiB on an image of its own, mounted on
+    `folder`: a kernel one, or NTFS through its FUSE driver."""
+    image = folder.parent / (folder.name + ".img")
+    with open(image, "wb") as f:
+        f.truncate(kib << 10)
+    make = ["mkntfs", "-q", "-F", "-f"] if kind == "ntfs" else ["mkfs." + kind]
+    subprocess.run([*make, *mkfs, str(image)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if kind == "ntfs":
+        subprocess.run(["ntfs-3g", str(image), str(folder)], check=True)
+    else:
+        subprocess.run(["mount", "-o", "loop", str(image), str(folder)], check=True)
+
+
+def fill(folder):
+    """Takes every free block of the file system, then every free inode."""
+    with open(folder / "filler", "wb") as filler:
+        try:
+            while True:
+                filler.write(b"x" * 4096)
+                filler.flush()
+        except OSError:
+            pass
+
+
+def take_every_inode(folder):
+    (folder / "many").mkdir()
+    try:
+        for n in range(1 << 20):
+            (folder / "many" / str(n)).touch()
+    except OSError:
+        pass
+
+
+def outcome(done, target, folder):
+    return {"status": done.returncode, "stderr": done.stderr.decode("utf-8", "replace"),
+            "bytes": base64.b64encode(target.read_bytes() if target.exists() else b"").decode(),
+            "names": listing(folder)}
+
 
 def inside_namespace(row, folder):
     """Runs in the namespace: mounts what the row needs on `folder`, runs the
     program, and tells what came of it."""
     folder = pathlib.Path(folder)
     target = folder / "page.htm"
-    if row == "full":
+    if row == "tmpfs-full":
         subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", str(folder)], check=True)
         target.write_bytes(OLD)
-        done = run(["-o", str(target), "100000"])
-    elif row == "no-inodes":
+        return outcome(run(["-o", str(target), "100000"]), target, folder)
+    if row == "tmpfs-no-inodes":
         # The folder and the page take the only two.
         subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m,nr_inodes=2", "tmpfs", str(folder)], check=True)
         target.write_bytes(OLD)
-        done = run(["-o", str(target), "3"])
-    elif row == "mount-point":
+        return outcome(run(["-o", str(target), "3"]), target, folder)
+    if row == "mount-point":
         source = folder.parent / (folder.name + "-mounted")
         source.write_bytes(OLD)
         target.write_bytes(b"")
         subprocess.run(["mount", "--bind", str(source), str(target)], check=True)
         # Not a byte may be written: a refusal after the page was written would be a write error.
-        done = run(["-o", str(target), "3"], file_bytes=1)
-    else:
-        raise ValueError(row)
-    return {"status": done.returncode, "stderr": done.stderr.decode("utf-8", "replace"),
-            "bytes": base64.b64encode(target.read_bytes()).decode(), "names": listing(folder)}
+        return outcome(run(["-o", str(target), "3"], file_bytes=1), target, folder)
+    if row == "ext4-full":
+        mount_image(folder, "ext4", 4096, "-q", "-F")
+        target.write_bytes(OLD)
+        fill(folder)
+        return outcome(run(["-o", str(target), "3"]), target, folder)
+    if row == "ext4-no-inodes":
+        mount_image(folder, "ext4", 4096, "-q", "-F", "-N", "64")
+        target.write_bytes(OLD)
+        take_every_inode(folder)
+        done = run(["-o", str(target), "3"])
+        shutil.rmtree(folder / "many")
+        return outcome(done, target, folder)
+    if row in ("ext4-append-only", "ext4-immutable"):
+        mount_image(folder, "ext4", 4096, "-q", "-F")
+        shutil.rmtree(folder / "lost+found")
+        target.write_bytes(OLD)
+        subprocess.run(["chattr", "+a" if row == "ext4-append-only" else "+i", str(folder)], check=True)
+        saved = outcome(run(["-o", str(target), "3"]), target, folder)
+        failed = outcome(run(["-o", str(target), "100000"], file_bytes=4096), target, folder)
+        subprocess.run(["chattr", "-a", "-i", str(folder)], check=True)
+        return {"saved": saved, "failed": failed}
+    if row == "ntfs-signals":
+        # Room enough that the page is still being written when the signal comes.
+        mount_image(folder, "ntfs", 256 << 10)
+        try:
+            return signal_outcomes(folder, named=True)
+        finally:
+            subprocess.run(["umount", str(folder)])
+    if row == "ntfs-saved":
+        mount_image(folder, "ntfs", 16 << 10)
+        try:
+            target.write_bytes(OLD)
+            return outcome(run(["-o", str(target), "3"]), target, folder)
+        finally:
+            subprocess.run(["umount", str(folder)])
+    raise ValueError(row)
 
 
-def in_namespace(row, folder):
-    """What the row gave, or None where this system allows no mount namespace."""
+def in_namespace(row, folder, needs_root=False):
+    """What the row gave, or None where this system allows no such namespace."""
+    if needs_root and os.geteuid() != 0:
+        return None
     user = [] if os.geteuid() == 0 else ["--user", "--map-root-user"]
     done = subprocess.run(["unshare", *user, "--mount", "--propagation", "private", sys.executable,
                            os.path.abspath(__file__), "--inside", row, str(folder), PROGRAM],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)
     if done.returncode != 0:
         return None
-    outcome = json.loads(done.stdout)
+    return json.loads(done.stdout)
+
+
+def decoded(outcome):
     outcome["bytes"] = base64.b64decode(outcome["bytes"])
     return outcome
 
 
-class Targets(unittest.TestCase):
+class Scratch(unittest.TestCase):
     def setUp(self):
         self.dir = pathlib.Path(tempfile.mkdtemp(prefix="marbelo-page-targets-"))
         self.dir.chmod(0o755)  # nobody must reach into it
@@ -131,19 +318,41 @@ class Targets(unittest.TestCase):
             self.assertEqual(target.read_bytes(), content)
         self.assertEqual(listing(target.parent), names)
 
+    def namespace_row(self, row, needs_root=False):
+        folder = self.dir / "mounted"
+        folder.mkdir()
+        result = in_namespace(row, folder, needs_root)
+        if result is None:
+            self.skipTest("no private mount namespace" + (" as root" if needs_root else "") +
+                          " here; the store's step tables cover these failures")
+        return folder / "page.htm", result
+
+
+class Targets(Scratch):
     def test_longest_name(self):
         target = self.dir / LONG_NAME
         target.write_bytes(OLD)
         # A failure leaves the old page: a temporary file beside it had room for its name.
-        self.expect(run(["-o", str(target), "100000"], file_bytes=10240), 1, b"Stream write error", target, OLD,
-                    [LONG_NAME])
+        self.expect(run(["-o", str(target), "100000"], file_bytes=10240), 1, b"Stream write error: File too large",
+                    target, OLD, [LONG_NAME])
         self.expect(run(["-o", str(target), "3"]), 0, b"", target, page(numbers(3)), [LONG_NAME])
+
+    def test_a_path_near_the_systems_limit(self):
+        # 4,085 bytes, as a plain `printf > path` still writes: only the page's name need fit a call.
+        folder = self.dir
+        while len(str(folder)) < 3800:
+            folder = folder / ("d" * 200)
+        folder.mkdir(parents=True)
+        target = folder / ("p" * (4085 - len(str(folder)) - 1 - 4) + ".htm")
+        self.assertEqual(len(bytes(target)), 4085)
+        target.write_bytes(OLD)
+        self.expect(run(["-o", str(target), "3"]), 0, b"", target, page(numbers(3)), [target.name])
 
     def test_size_limit(self):
         target = self.dir / "page.htm"
         target.write_bytes(OLD)
-        self.expect(run(["-o", str(target), "100000"], file_bytes=10240), 1, b"Stream write error", target, OLD,
-                    ["page.htm"])
+        self.expect(run(["-o", str(target), "100000"], file_bytes=10240), 1, b"Stream write error: File too large",
+                    target, OLD, ["page.htm"])
 
     def test_read_only_folder_with_a_writable_page(self):
         target = self.dir / "page.htm"
@@ -154,7 +363,8 @@ class Targets(unittest.TestCase):
         # No file can be made beside it: the page itself is written, and a failure says so.
         self.expect(run(["-o", str(target), "3"], user=user), 0, b"", target, page(numbers(3)), ["page.htm"])
         done = run(["-o", str(target), "100000"], user=user, file_bytes=10240)
-        self.expect(done, 1, b'Stream write error: "' + bytes(target) + INCOMPLETE, target, None, ["page.htm"])
+        self.expect(done, 1, b'Stream write error: File too large; "' + bytes(target) + INCOMPLETE, target, None,
+                    ["page.htm"])
         self.assertEqual(target.stat().st_size, 10240)
 
     def test_sticky_folder_with_another_users_page(self):
@@ -171,29 +381,57 @@ class Targets(unittest.TestCase):
                     b'Cannot create file "' + bytes(target) + b'". Operation not permitted', target, OLD,
                     ["page.htm"])
 
-    def namespace_row(self, row):
-        folder = self.dir / "mounted"
-        folder.mkdir()
-        outcome = in_namespace(row, folder)
-        if outcome is None:
-            self.skipTest("no private mount namespace here; the store's step tables cover these failures")
-        return folder / "page.htm", outcome
+    def test_full_memory_file_system(self):
+        target, result = self.namespace_row("tmpfs-full")
+        result = decoded(result)
+        self.assertEqual((result["status"], result["stderr"]),
+                         (1, "marbelo-page: Stream write error: No space left on device\n"))
+        self.assertEqual((result["bytes"], result["names"]), (OLD, ["page.htm"]))
 
-    def test_full_file_system(self):
-        target, outcome = self.namespace_row("full")
-        self.assertEqual((outcome["status"], outcome["stderr"]), (1, "marbelo-page: Stream write error\n"))
-        self.assertEqual((outcome["bytes"], outcome["names"]), (OLD, ["page.htm"]))
+    def test_full_disk(self):
+        # A disk with no block left: the old page is kept, never written over.
+        target, result = self.namespace_row("ext4-full", needs_root=True)
+        result = decoded(result)
+        self.assertEqual((result["status"], result["stderr"]),
+                         (1, "marbelo-page: Stream write error: No space left on device\n"))
+        self.assertEqual((result["bytes"], result["names"]), (OLD, ["filler", "lost+found", "page.htm"]))
 
-    def test_file_system_without_free_inodes(self):
-        target, outcome = self.namespace_row("no-inodes")
-        self.assertEqual((outcome["status"], outcome["stderr"]), (0, ""))
-        self.assertEqual((outcome["bytes"], outcome["names"]), (page(numbers(3)), ["page.htm"]))
+    def test_file_systems_without_free_inodes_refuse_the_save(self):
+        for row, names in [("tmpfs-no-inodes", ["page.htm"]), ("ext4-no-inodes", ["lost+found", "page.htm"])]:
+            with self.subTest(row=row):
+                shutil.rmtree(self.dir / "mounted", True)
+                target, result = self.namespace_row(row, needs_root=row.startswith("ext4"))
+                result = decoded(result)
+                self.assertEqual((result["status"], result["stderr"]),
+                                 (1, f'marbelo-page: Cannot create file "{target}". No space left on device\n'))
+                self.assertEqual((result["bytes"], result["names"]), (OLD, names))
+
+    def test_append_only_and_immutable_folders_have_the_page_written_in_place(self):
+        for row in ["ext4-append-only", "ext4-immutable"]:
+            with self.subTest(row=row):
+                shutil.rmtree(self.dir / "mounted", True)
+                target, result = self.namespace_row(row, needs_root=True)
+                saved, failed = decoded(result["saved"]), decoded(result["failed"])
+                self.assertEqual((saved["status"], saved["stderr"], saved["bytes"], saved["names"]),
+                                 (0, "", page(numbers(3)), ["page.htm"]))
+                self.assertEqual(failed["status"], 1)
+                self.assertEqual(failed["stderr"], f'marbelo-page: Stream write error: File too large; "{target}'
+                                 + INCOMPLETE.decode() + "\n")
+                self.assertEqual((len(failed["bytes"]), failed["names"]), (4096, ["page.htm"]))
+
+    def test_a_file_system_without_unnamed_files(self):
+        # NTFS through its FUSE driver: a temporary file with a name of its own.
+        target, result = self.namespace_row("ntfs-saved", needs_root=True)
+        result = decoded(result)
+        self.assertEqual((result["status"], result["stderr"]), (0, ""))
+        self.assertEqual((result["bytes"], result["names"]), (page(numbers(3)), ["page.htm"]))
 
     def test_mount_point(self):
-        target, outcome = self.namespace_row("mount-point")
-        self.assertEqual(outcome["status"], 1)
-        self.assertEqual(outcome["stderr"], f'marbelo-page: Cannot create file "{target}". Device or resource busy\n')
-        self.assertEqual((outcome["bytes"], outcome["names"]), (OLD, ["page.htm"]))
+        target, result = self.namespace_row("mount-point")
+        result = decoded(result)
+        self.assertEqual(result["status"], 1)
+        self.assertEqual(result["stderr"], f'marbelo-page: Cannot create file "{target}". Device or resource busy\n')
+        self.assertEqual((result["bytes"], result["names"]), (OLD, ["page.htm"]))
 
     def test_devices_are_written_in_place_and_keep_their_names(self):
         for args in [["--list", "http://a.example/p/1.jpg", "10"], ["10"]]:
@@ -201,7 +439,7 @@ class Targets(unittest.TestCase):
                 done = run(["-o", "/dev/null", *args])
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
         done = run(["-o", "/dev/full", "3"])
-        self.assertEqual((done.returncode, done.stderr), (1, b"marbelo-page: Stream write error\n"))
+        self.assertEqual((done.returncode, done.stderr), (1, b"marbelo-page: Stream write error: No space left on device\n"))
         self.assertFalse(os.path.lexists("/dev/full.htm"))
         self.assertFalse(os.path.lexists("/dev/null.htm"))
         self.assertTrue(pathlib.Path("/dev/null").is_char_device())
@@ -226,14 +464,6 @@ class Targets(unittest.TestCase):
                     self.assertEqual(got, [b"0\n1\n2\n3\n"])
                 self.assertEqual(listing(self.dir), ["pipe"])
 
-    def test_standard_output_into_a_pipe(self):
-        done = run(["-o", "/dev/stdout", "3"])
-        self.assertEqual((done.returncode, done.stderr, done.stdout), (0, b"", page(numbers(3))))
-        done = subprocess.run(["bash", "-c", '"$0" -o /dev/stdout --list 100000000 | head -c 10; '
-                               'echo " status ${PIPESTATUS[0]}"', PROGRAM], stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=60)
-        self.assertEqual((done.stdout, done.stderr), (b"0\n1\n2\n3\n4\n status 141\n", b""))
-
     def test_links(self):
         (self.dir / "d.htm").symlink_to("nowhere.htm")
         (self.dir / "real.htm").write_bytes(OLD)
@@ -253,6 +483,17 @@ class Targets(unittest.TestCase):
         for name in ["a.htm", "b.htm", "d.htm", "link.htm"]:
             self.assertTrue((self.dir / name).is_symlink(), name)
 
+    def test_a_link_into_another_folder_gets_its_temporary_file_there(self):
+        other = self.dir / "other"
+        other.mkdir()
+        (other / "real.htm").write_bytes(OLD)
+        (self.dir / "link.htm").symlink_to(other / "real.htm")
+        child = stopped_in_the_middle(self, ["-o", str(self.dir / "link.htm"), *LONG_PAGE], other)
+        self.assertIsNone(temporary_of(child.pid, self.dir))
+        child.send_signal(signal.SIGCONT)
+        self.assertEqual(child.communicate(timeout=120), (None, b""))
+        self.assertEqual((child.returncode, listing(self.dir), listing(other)), (0, ["link.htm", "other"], ["real.htm"]))
+
     def test_folders_are_refused_before_anything_is_written(self):
         (self.dir / "somedir").mkdir()
         for given in ["somedir/", "somedir", "missing/"]:
@@ -264,29 +505,163 @@ class Targets(unittest.TestCase):
                 self.assertEqual(listing(self.dir / "somedir"), [])
 
 
-class Signals(unittest.TestCase):
-    def test_a_signal_takes_the_temporary_file_away_and_keeps_the_old_page(self):
-        for sig in [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]:
-            with self.subTest(signal=sig.name):
-                folder = pathlib.Path(tempfile.mkdtemp(prefix="marbelo-page-signal-"))
-                self.addCleanup(shutil.rmtree, folder, True)
-                target = folder / "page.htm"
-                target.write_bytes(OLD)
-                # Long enough to be interrupted, bounded so that it can never fill the disk.
-                child = subprocess.Popen([PROGRAM, "-o", str(target), "--width", "1000", "2000000000"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                         preexec_fn=limits(file_bytes=4 << 30))
-                deadline = time.monotonic() + 30
-                while not any(name.endswith(".tmp") for name in listing(folder)) and time.monotonic() < deadline:
-                    time.sleep(0.01)
-                self.assertTrue(any(name.endswith(".tmp") for name in listing(folder)), "no temporary file seen")
-                child.send_signal(sig)
-                _, err = child.communicate(timeout=60)
-                # Ended by the signal: a shell shows 128 + its number (130, 143, 129).
-                self.assertEqual(child.returncode, -sig, err)
-                self.assertEqual(err, b"")
-                self.assertEqual(listing(folder), ["page.htm"])
-                self.assertEqual(target.read_bytes(), OLD)
+class StandardOutput(Scratch):
+    """-o /dev/stdout and its kind write through what the shell opened."""
+
+    def shell(self, script):
+        return subprocess.run(["bash", "-c", script, PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=60, cwd=self.dir)
+
+    def test_into_a_pipe(self):
+        done = run(["-o", "/dev/stdout", "3"])
+        self.assertEqual((done.returncode, done.stderr, done.stdout), (0, b"", page(numbers(3))))
+        done = self.shell('"$0" -o /dev/stdout --list 100000000 | head -c 10; echo " status ${PIPESTATUS[0]}"')
+        self.assertEqual((done.stdout, done.stderr), (b"0\n1\n2\n3\n4\n status 141\n", b""))
+
+    def test_appended_and_grouped_output_keeps_what_came_before_and_after(self):
+        (self.dir / "log.txt").write_bytes(b"earlier lines\n")
+        for name in ["/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"]:
+            with self.subTest(name=name):
+                done = self.shell(f'"$0" -o {name} 1 >> log.txt && '
+                                  f'{{ echo header; "$0" -o {name} 1; echo trailer; }} > group.txt')
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual((self.dir / "group.txt").read_bytes(), b"header\n" + page(numbers(1)) + b"trailer\n")
+        self.assertEqual((self.dir / "log.txt").read_bytes(), b"earlier lines\n" + page(numbers(1)) * 3)
+        self.assertEqual(listing(self.dir), ["group.txt", "log.txt"])
+
+    def test_another_open_descriptor(self):
+        done = self.shell('"$0" -o /dev/fd/3 --list 2 3>>fd3.txt; "$0" -o /dev/fd/3 --list 1 3>>fd3.txt')
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual((self.dir / "fd3.txt").read_bytes(), b"0\n1\n2\n0\n1\n")
+
+    def test_a_closed_descriptor_is_said_to_be_closed(self):
+        for script, message in [('"$0" -o /dev/stdout 3 >&-', b"standard output is closed"),
+                                ('"$0" 3 >&-', b"standard output is closed"),
+                                ('"$0" --list -o /dev/stdout 3 >&-', b"standard output is closed"),
+                                ('"$0" -o /dev/fd/7 3', b"descriptor 7 is closed")]:
+            with self.subTest(script=script):
+                done = self.shell(script)
+                self.assertEqual((done.returncode, done.stderr), (1, b"marbelo-page: " + message + b"\n"))
+        self.assertFalse(os.path.lexists("/dev/stdout.htm"))
+        self.assertEqual(listing(self.dir), [])
+
+
+class Midway(Scratch):
+    """The world changes while a page is written."""
+
+    def test_a_folder_renamed_meanwhile_gets_its_page_and_keeps_no_temporary_file(self):
+        folder = self.dir / "pages"
+        folder.mkdir()
+        (folder / "page.htm").write_bytes(OLD)
+        child = stopped_in_the_middle(self, ["-o", str(folder / "page.htm"), *LONG_PAGE], folder)
+        folder.rename(self.dir / "moved")
+        child.send_signal(signal.SIGCONT)
+        self.assertEqual((child.communicate(timeout=120), child.returncode), ((None, b""), 0))
+        self.assertEqual(listing(self.dir), ["moved"])
+        self.assertEqual(listing(self.dir / "moved"), ["page.htm"])
+        self.assertNotEqual((self.dir / "moved" / "page.htm").read_bytes(), OLD)
+
+    def test_a_folder_link_switched_meanwhile_leaves_the_other_folder_alone(self):
+        for folder in ["a", "b"]:
+            (self.dir / folder).mkdir()
+            (self.dir / folder / "page.htm").write_bytes(OLD)
+        (self.dir / "current").symlink_to("a")
+        child = stopped_in_the_middle(self, ["-o", str(self.dir / "current" / "page.htm"), *LONG_PAGE], self.dir / "a")
+        (self.dir / "next").symlink_to("b")
+        (self.dir / "next").replace(self.dir / "current")
+        child.send_signal(signal.SIGCONT)
+        self.assertEqual((child.communicate(timeout=120), child.returncode), ((None, b""), 0))
+        self.assertNotEqual((self.dir / "a" / "page.htm").read_bytes(), OLD)
+        self.assertEqual((self.dir / "b" / "page.htm").read_bytes(), OLD)
+        self.assertEqual((listing(self.dir / "a"), listing(self.dir / "b")), (["page.htm"], ["page.htm"]))
+
+    def test_an_old_page_removed_meanwhile_is_still_replaced_by_the_new_one(self):
+        target = self.dir / "page.htm"
+        target.write_bytes(OLD)
+        target.chmod(0o640)
+        child = stopped_in_the_middle(self, ["-o", str(target), *LONG_PAGE], self.dir)
+        target.unlink()
+        child.send_signal(signal.SIGCONT)
+        self.assertEqual((child.communicate(timeout=120), child.returncode), ((None, b""), 0))
+        self.assertEqual(listing(self.dir), ["page.htm"])
+        self.assertTrue(target.read_bytes().startswith(b"<html>"))
+
+
+class Attributes(Scratch):
+    def test_permissions_owner_access_list_and_extended_attributes_are_kept(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root can give the page another user's owner")
+        target = self.dir / "page.htm"
+        target.write_bytes(OLD)
+        os.chown(target, NOBODY, NOBODY)
+        target.chmod(0o640)
+        subprocess.run(["setfacl", "-m", "u:daemon:rw", str(target)], check=True)
+        subprocess.run(["setfattr", "-n", "user.origin", "-v", "scanner", str(target)], check=True)
+        before = subprocess.run(["getfacl", "-c", str(target)], stdout=subprocess.PIPE, check=True).stdout
+        self.expect(run(["-o", str(target), "3"]), 0, b"", target, page(numbers(3)), ["page.htm"])
+        status = target.stat()
+        self.assertEqual((status.st_uid, status.st_gid, stat.S_IMODE(status.st_mode)), (NOBODY, NOBODY, 0o660))
+        self.assertEqual(subprocess.run(["getfacl", "-c", str(target)], stdout=subprocess.PIPE).stdout, before)
+        self.assertEqual(os.getxattr(target, "user.origin"), b"scanner")
+
+    def test_what_cannot_be_kept_is_said_once(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs a page of another user's that this user may write")
+        target = self.dir / "page.htm"
+        target.write_bytes(OLD)
+        target.chmod(0o666)
+        self.dir.chmod(0o777)
+        done = run(["-o", str(target), "3"], user=NOBODY)
+        self.assertEqual(done.returncode, 0)
+        self.assertEqual(done.stderr, b"marbelo-page: the new page belongs to you (user 65534), not to the old page's "
+                         b"owner (user 0): Operation not permitted\n"
+                         b"marbelo-page: the new page's group is 65534, not the old page's (0): "
+                         b"Operation not permitted\n")
+        self.assertEqual((target.read_bytes(), stat.S_IMODE(target.stat().st_mode)), (page(numbers(3)), 0o666))
+
+
+class Signals(Scratch):
+    def check_outcomes(self, outcomes):
+        for name, outcome in outcomes.items():
+            with self.subTest(signal=name):
+                self.assertTrue(outcome["midway"], "the page ended before the signal came")
+                # Ended by the signal: a shell shows 128 + its number.
+                self.assertEqual(outcome["status"], -getattr(signal, name), outcome["stderr"])
+                self.assertEqual(outcome["stderr"], "")
+                self.assertEqual(outcome["names"], ["page.htm"])
+                self.assertTrue(outcome["kept"])
+
+    def test_every_ending_signal_keeps_the_old_page_and_leaves_nothing(self):
+        # An unnamed temporary file: the system takes it away with the process.
+        self.check_outcomes(signal_outcomes(self.dir, named=False))
+
+    def test_every_ending_signal_takes_a_named_temporary_file_away(self):
+        # No unnamed files on NTFS: the program itself must take its temporary file away.
+        _, outcomes = self.namespace_row("ntfs-signals", needs_root=True)
+        self.check_outcomes(outcomes)
+
+    def test_a_killed_run_leaves_nothing(self):
+        target = self.dir / "page.htm"
+        target.write_bytes(OLD)
+        child = start(["-o", str(target), *ENDLESS_PAGE])
+        wait_for_temporary(child, self.dir)
+        child.kill()
+        child.communicate(timeout=60)
+        self.assertEqual((listing(self.dir), target.read_bytes()), (["page.htm"], OLD))
+
+    def test_a_signal_ignored_from_the_start_stays_ignored(self):
+        target = self.dir / "page.htm"
+        target.write_bytes(OLD)
+        child = start(["-o", str(target), *ENDLESS_PAGE], ignored=(signal.SIGHUP,))
+        wait_for_temporary(child, self.dir)
+        # Both wait together and the lower number comes first: SIGHUP would end the run, were it taken.
+        child.send_signal(signal.SIGSTOP)
+        child.send_signal(signal.SIGHUP)
+        child.send_signal(signal.SIGTERM)
+        child.send_signal(signal.SIGCONT)
+        child.communicate(timeout=60)
+        self.assertEqual(child.returncode, -signal.SIGTERM)
+        self.assertEqual((listing(self.dir), target.read_bytes()), (["page.htm"], OLD))
 
 
 class Memory(unittest.TestCase):

@@ -35,6 +35,7 @@ class MemoryFileSteps : public FileSteps {
   void Put(const std::string& path, std::string content, std::string attributes = "") {
     files[path] = Entry{TargetKind::RegularFile, std::move(content), std::move(attributes), ""};
   }
+  void PutDevice(const std::string& path, TargetKind kind) { files[path] = Entry{kind, "", "", ""}; }
   void PutLink(const std::string& path, const std::string& to) {
     files[path] = Entry{TargetKind::Missing, "", "", to};
   }
@@ -51,7 +52,9 @@ class MemoryFileSteps : public FileSteps {
     } else if (found == files.end()) {
       target = {TargetKind::Missing, PathFromAscii(at)};
     } else {
-      target = {found->second.kind, found->second.kind == TargetKind::Special ? path : PathFromAscii(at)};
+      const TargetKind kind = found->second.kind;
+      const bool asGiven = kind == TargetKind::Special || kind == TargetKind::OpenDescriptor;
+      target = {kind, asGiven ? path : PathFromAscii(at), kind == TargetKind::OpenDescriptor ? 1 : -1};
     }
     return {};
   }
