@@ -201,29 +201,45 @@ class Terminal(unittest.TestCase):
             child = subprocess.Popen([PROGRAM, *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
         finally:
             os.close(slave)
-        shown = b""
+        shown = []
+
+        def read():
+            # While the child runs: a long build draws more than the terminal holds unread.
+            while True:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:  # the terminal's other end is closed: all is read
+                    break
+                if not chunk:
+                    break
+                shown.append(chunk)
+
+        reader = threading.Thread(target=read)
+        reader.start()
         try:
-            out, _ = child.communicate(timeout=60)
-            deadline = time.monotonic() + 10
-            with selectors.DefaultSelector() as selector:
-                selector.register(master, selectors.EVENT_READ)
-                while time.monotonic() < deadline and selector.select(deadline - time.monotonic()):
-                    try:
-                        chunk = os.read(master, 4096)
-                    except OSError:  # the terminal's other end is closed: all is read
-                        break
-                    if not chunk:
-                        break
-                    shown += chunk
+            out, _ = child.communicate(timeout=120)
+            reader.join(timeout=10)
         finally:
             os.close(master)
-        return child.returncode, out, shown
+        return child.returncode, out, b"".join(shown)
 
     def test_a_quick_build_leaves_the_terminal_untouched(self):
         code, out, shown = self.run_on_terminal(["--folder", "p/", "12"])
         self.assertEqual(code, 0)
         self.assertEqual(out, page(b"p/", [str(n).encode() for n in range(13)], b""))
         self.assertEqual(shown, b"")
+
+    def test_a_long_build_shows_its_bar_up_to_100_percent_then_wipes_it(self):
+        code, out, shown = self.run_on_terminal(["-o", "/dev/null", "--width", "20", "100000000"])
+        self.assertEqual((code, out), (0, b""))
+        bars = shown.split(b"\r")
+        self.assertEqual(bars[0], b"")
+        # Every bar over the one before, the last the whole page, then blanks over it and the cursor back.
+        self.assertRegex(bars[-3], rb"^\[#{40}\] 100%$")
+        self.assertEqual(bars[-2], b" " * len(bars[-3]))
+        self.assertEqual(bars[-1], b"")
+        percents = [int(bar[-4:-1]) for bar in bars[1:-2]]
+        self.assertEqual(percents, sorted(percents))
 
     def test_a_failure_is_reported_on_the_terminal(self):
         code, out, shown = self.run_on_terminal(["x"])
