@@ -3,6 +3,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/page_file.h"
@@ -71,6 +72,11 @@ std::string SidText(PSID sid) {
 }
 
 bool SameSid(PSID one, PSID other) { return one && other && ::EqualSid(one, other); }
+
+bool SameAcl(const ACL* one, const ACL* other) {
+  if (!one || !other) return one == other;
+  return one->AclSize == other->AclSize && std::memcmp(one, other, one->AclSize) == 0;
+}
 
 // The parts of a descriptor the system made, freed with it.
 struct Security {
@@ -196,10 +202,6 @@ std::error_code Win32FileSteps::OpenFolder(const NativePath& path, std::unique_p
     // The folder is a part of the page's path: missing, the path is not found.
     return SystemError(code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code);
   }
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!calls_.GetFileInformationByHandle(held.get(), information)) return LastSystemError();
-  // A file where the folder should be: the system's answer to a path through it.
-  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return SystemError(ERROR_PATH_NOT_FOUND);
   folder = std::make_unique<HeldFolder>(std::move(held), std::move(name));
   return {};
 }
@@ -285,35 +287,40 @@ std::error_code Win32FileSteps::KeepAttributes(Folder& folder, const NativePath&
   return {};
 }
 
-// The old page's access list onto the new one, then its owner and group
-// where they differ; what the system refuses is said, not a failure.
+// The old page's access list, owner and group onto the new one where they
+// differ; what the system refuses is said, not a failure. An access list
+// the new file already has is not set again: Wine maps one set onto the
+// Unix permission bits, and a list it reported for a file of mode 0644
+// comes back as 0775.
 void Win32FileSteps::KeepSecurity(HANDLE from, File& to, std::vector<std::string>& notKept) {
-  Security was;
-  if (const DWORD code =
-          ReadSecurity(calls_, from, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, was)) {
-    notKept.push_back("the new page does not keep the old page's access list, owner or group: " + Why(code));
+  constexpr SECURITY_INFORMATION kAll =
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  const HANDLE now = Of(to).handle.get();
+  Security was, is;
+  DWORD code = ReadSecurity(calls_, from, kAll, was);
+  if (code == ERROR_SUCCESS) code = ReadSecurity(calls_, now, kAll, is);
+  if (code != ERROR_SUCCESS) {
+    notKept.push_back("the new page does not keep the old page's access list, owner and group: " + Why(code));
     return;
   }
-  const HANDLE now = Of(to).handle.get();
-  // Unprotected, the list takes the folder's inherited entries afresh, as the old page's did.
-  const SECURITY_INFORMATION list = DACL_SECURITY_INFORMATION | (was.daclProtected ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                                   : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  if (const DWORD code = calls_.SetSecurityInfo(now, list, nullptr, nullptr, was.daclPresent ? was.dacl : nullptr)) {
-    notKept.push_back("the new page does not keep the old page's access list: " + Why(code));
+  const bool sameList = was.daclPresent == is.daclPresent && was.daclProtected == is.daclProtected &&
+                        (!was.daclPresent || SameAcl(was.dacl, is.dacl));
+  if (!sameList) {
+    // Unprotected, the list takes the folder's inherited entries afresh, as the old page's did.
+    const SECURITY_INFORMATION list =
+        DACL_SECURITY_INFORMATION |
+        (was.daclProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    code = calls_.SetSecurityInfo(now, list, nullptr, nullptr, was.daclPresent ? was.dacl : nullptr);
+    if (code != ERROR_SUCCESS) notKept.push_back("the new page does not keep the old page's access list: " + Why(code));
   }
 
-  Security is;
-  if (const DWORD code = ReadSecurity(calls_, now, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION, is)) {
-    notKept.push_back("the new page may not keep the old page's owner and group: " + Why(code));
-    return;
-  }
   const bool owner = was.owner && !SameSid(was.owner, is.owner);
   const bool group = was.group && !SameSid(was.group, is.group);
   if (!owner && !group) return;
   // The page's own handle may not change its owner: asked for at its
   // creation, that right could have refused the temporary file itself.
   const UniqueFile owning(calls_.CreateFileW(Of(to).path.c_str(), WRITE_OWNER, kShareAll, OPEN_EXISTING, 0));
-  DWORD code = owning.valid() ? ERROR_SUCCESS : ::GetLastError();
+  code = owning.valid() ? ERROR_SUCCESS : ::GetLastError();
   if (code == ERROR_SUCCESS) {
     code = calls_.SetSecurityInfo(owning.get(),
                                   (owner ? OWNER_SECURITY_INFORMATION : 0) | (group ? GROUP_SECURITY_INFORMATION : 0),
