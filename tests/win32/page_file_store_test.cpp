@@ -200,6 +200,20 @@ TEST_F(Win32PageFileStoreTest, TheTemporaryFileCanBeRemovedWhileOpenAndTheOldPag
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
 
+TEST_F(Win32PageFileStoreTest, ATemporaryFileIsNamedByItsFoldersLongPathForAConsoleHandlerToRemove) {
+  win::Win32FileSteps& steps = win::Win32FileSteps::System();
+  std::unique_ptr<FileSteps::Folder> folder;
+  ASSERT_FALSE(steps.OpenFolder(folder_.Path().native() + L"\\", folder));
+  const NativePath name = TemporaryName(0);
+  std::unique_ptr<FileSteps::File> file;
+  ASSERT_FALSE(steps.CreateNew(*folder, name, file));
+  const NativePath path = win::Win32FileSteps::PathIn(*folder, name);
+  EXPECT_EQ(path, L"\\\\?\\" + folder_.Path().native() + L"\\" + name);
+  EXPECT_TRUE(::DeleteFileW(path.c_str())) << ::GetLastError();
+  EXPECT_FALSE(steps.Close(*file));
+  EXPECT_TRUE(FolderContents(folder_.Path()).empty());
+}
+
 // --- Long paths ---------------------------------------------------------------
 
 void CloseFind(HANDLE find) noexcept {

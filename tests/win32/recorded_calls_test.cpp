@@ -338,8 +338,8 @@ TEST_F(RecordedCallsTest, AnAccessListTheOldPageHasIsTheNewOnesOnTheFileSystem) 
   GiveAccessList(page_, kOwnList);
   const std::string own = DaclOf(page_);
   if (own != PathToUtf8(kOwnList)) {
-    GTEST_SKIP() << "this system reports an access list made of the file's Unix mode, not the one set (" << own
-                 << "): Wine";
+    // Wine: a file's access list is one of its own making, whatever was set.
+    GTEST_SKIP() << "the system does not report the access list it was given, but " << own;
   }
   StreamPageFile(page_, store_, [](ByteSink& sink) { sink.Write("new"); });
   EXPECT_EQ(DaclOf(page_), own);
