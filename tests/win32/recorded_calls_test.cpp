@@ -187,6 +187,24 @@ TEST_F(RecordedCallsTest, ForwardSlashesAreSeparatorsAndReachTheSystemAsBackslas
   }
 }
 
+TEST_F(RecordedCallsTest, AHiddenPageWrittenInPlaceIsOpenedWithItsOwnAttributesAsTheSystemRequires) {
+  ASSERT_TRUE(::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  // The folder takes no new file.
+  calls_.fail = [](const Call& call) -> std::optional<DWORD> {
+    if (call.name == "CreateFileW" && call.disposition == CREATE_NEW) return ERROR_ACCESS_DENIED;
+    return std::nullopt;
+  };
+  SavePageLines(OneLinePage("new"), page_, store_);
+  ::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadWholeFile(page_), "new\r\n");
+  std::vector<std::string> emptied;
+  for (const Call& call : calls_.Named({"CreateFileW"})) {
+    if (call.disposition == CREATE_ALWAYS) emptied.push_back(Describe(call, folder_));
+  }
+  EXPECT_EQ(emptied, std::vector<std::string>{
+                         "CreateFileW(<folder>list.htm, GENERIC_WRITE, share READ, CREATE_ALWAYS, HIDDEN|SYSTEM|ARCHIVE)"});
+}
+
 // --- A call that answers otherwise, and what the save makes of it ---------
 
 TEST_F(RecordedCallsTest, AWriteThatTakesPartOfItsBytesIsCarriedOnAndOneThatTakesNoneIsAFullDisk) {
