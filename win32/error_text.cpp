@@ -7,6 +7,9 @@
 namespace marbelo::win {
 namespace {
 
+// ERROR_DISK_QUOTA_EXCEEDED, which mingw-w64's headers lack.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
 class SystemErrorCategory final : public std::error_category {
  public:
   const char* name() const noexcept override { return "windows"; }
@@ -20,8 +23,17 @@ class SystemErrorCategory final : public std::error_category {
       case ERROR_PATH_NOT_FOUND: return std::errc::no_such_file_or_directory;
       case ERROR_ACCESS_DENIED: return std::errc::permission_denied;
       case ERROR_WRITE_PROTECT: return std::errc::read_only_file_system;
+      // A quota used up is a full disk to the page: no reason to write over the old one.
       case ERROR_DISK_FULL:
-      case ERROR_HANDLE_DISK_FULL: return std::errc::no_space_on_device;
+      case ERROR_HANDLE_DISK_FULL:
+      case kDiskQuotaExceeded: return std::errc::no_space_on_device;
+      // The process's own quota of the system's memory.
+      case ERROR_NOT_ENOUGH_QUOTA: return std::errc::not_enough_memory;
+      case ERROR_NOT_SUPPORTED:
+      case ERROR_CALL_NOT_IMPLEMENTED: return std::errc::operation_not_supported;
+      case ERROR_TOO_MANY_LINKS: return std::errc::too_many_links;
+      case ERROR_DIRECTORY: return std::errc::not_a_directory;
+      case ERROR_CANT_RESOLVE_FILENAME: return std::errc::too_many_symbolic_link_levels;
       case ERROR_SHARING_VIOLATION:
       case ERROR_LOCK_VIOLATION: return std::errc::device_or_resource_busy;
       case ERROR_FILENAME_EXCED_RANGE: return std::errc::filename_too_long;

@@ -39,6 +39,7 @@ inline void CloseKernelHandle(HANDLE handle) noexcept {
 }
 inline void DestroyWindowHandle(HWND window) noexcept { ::DestroyWindow(window); }
 inline void DestroyIconHandle(HICON icon) noexcept { ::DestroyIcon(icon); }
+inline void FreeLocalMemory(HLOCAL memory) noexcept { ::LocalFree(memory); }
 
 using UniqueFont = UniqueHandle<HFONT, DeleteGdiObject>;
 using UniqueBrush = UniqueHandle<HBRUSH, DeleteGdiObject>;
@@ -46,6 +47,8 @@ using UniqueBitmap = UniqueHandle<HBITMAP, DeleteGdiObject>;
 using UniqueMemoryDc = UniqueHandle<HDC, DeleteMemoryDc>;
 using UniqueWindow = UniqueHandle<HWND, DestroyWindowHandle>;
 using UniqueIcon = UniqueHandle<HICON, DestroyIconHandle>;
+// What the system allocated for the caller with LocalAlloc (a security descriptor, a text).
+using UniqueLocalMemory = UniqueHandle<HLOCAL, FreeLocalMemory>;
 
 // A file handle: INVALID_HANDLE_VALUE, not null, is its empty value.
 class UniqueFile {

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/page_file.h"
-#include "file_steps.h"
+#include "win32_file_steps.h"
 
 namespace marbelo::win {
 

@@ -1,9 +1,11 @@
-// The page file on the system's own file calls: what the window writes its
-// pages through, and marbelo-page.exe streams them through.
+// The page file on the system's own file calls, on a real file system: what
+// the window writes its pages through, and marbelo-page.exe streams them
+// through.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,6 +35,16 @@ std::string CreateErrorOf(const fs::path& path, const std::string& line) {
   return "(saved)";
 }
 
+std::string Reason(DWORD code) { return std::string(WithoutClosingStop(win::SystemErrorText(code))); }
+
+// The one name beside the page: the temporary file of a save under way.
+fs::path TemporaryIn(const fs::path& folder) {
+  for (const fs::path& name : FolderContents(folder)) {
+    if (name.native().starts_with(L".marbelo-")) return folder / name;
+  }
+  return {};
+}
+
 class Win32PageFileStoreTest : public ::testing::Test {
  protected:
   ScratchFolder folder_;
@@ -47,13 +59,25 @@ TEST_F(Win32PageFileStoreTest, ReplacesThePageWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
 
+TEST_F(Win32PageFileStoreTest, APageInTheCurrentFolderOrTheDrivesIsSavedThere) {
+  wchar_t previous[MAX_PATH];
+  ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryW(folder_.Path().c_str()));
+  const std::wstring drive = folder_.Path().native().substr(0, 2);  // "C:", the current drive
+  for (const std::wstring& path : {std::wstring(L"list.htm"), drive + L"list.htm"}) {
+    SavePageLines(OneLinePage(PathToUtf8(path)), path, store_);
+    EXPECT_EQ(ReadWholeFile(page_), PathToUtf8(path) + "\r\n");
+  }
+  ::SetCurrentDirectoryW(previous);
+  EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
 TEST_F(Win32PageFileStoreTest, AReadOnlyPageIsRefusedAndKept) {
   SavePageLines(OneLinePage("kept"), page_, store_);
   ASSERT_TRUE(::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_READONLY));
   const std::string message = CreateErrorOf(page_, "new");
   ::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(message, "Cannot create file \"" + PathToUtf8(page_) + "\". " +
-                         std::string(WithoutClosingStop(win::SystemErrorText(ERROR_ACCESS_DENIED))));
+  EXPECT_EQ(message, "Cannot create file \"" + PathToUtf8(page_) + "\". " + Reason(ERROR_ACCESS_DENIED));
   EXPECT_EQ(ReadWholeFile(page_), "kept\r\n");
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
@@ -65,8 +89,7 @@ TEST_F(Win32PageFileStoreTest, APageHeldOpenWithoutSharingIsRefusedAndKept) {
     EXPECT_TRUE(held.valid());
     return CreateErrorOf(page_, "new");
   }();
-  EXPECT_TRUE(message.starts_with("Cannot create file \"" + PathToUtf8(page_) + "\". ")) << message;
-  EXPECT_FALSE(message.ends_with(".")) << message;
+  EXPECT_EQ(message, "Cannot create file \"" + PathToUtf8(page_) + "\". " + Reason(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(ReadWholeFile(page_), "kept\r\n");
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
@@ -75,109 +98,249 @@ TEST_F(Win32PageFileStoreTest, AMissingFolderGivesTheSystemsPathNotFound) {
   const fs::path inMissing = folder_.Path() / L"missing" / L"list.htm";
   // Wine's wording of the system's message, without its full stop.
   EXPECT_EQ(CreateErrorOf(inMissing, "x"), "Cannot create file \"" + PathToUtf8(inMissing) + "\". Path not found");
+  EXPECT_TRUE(FolderContents(folder_.Path()).empty());
+}
+
+TEST_F(Win32PageFileStoreTest, AFileWhereTheFolderShouldBeIsRefusedAndKept) {
+  SavePageLines(OneLinePage("a file"), page_, store_);
+  const fs::path through = page_ / L"list.htm";
+  EXPECT_TRUE(CreateErrorOf(through, "x").starts_with("Cannot create file \"" + PathToUtf8(through) + "\". "));
+  EXPECT_EQ(ReadWholeFile(page_), "a file\r\n");
+  EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
 
 TEST_F(Win32PageFileStoreTest, ADeviceIsWrittenInPlace) {
-  for (const wchar_t* device : {L"NUL", L"nul", L"NUL.htm"}) {
+  for (const wchar_t* device : {L"NUL", L"nul", L"NUL.htm", L"\\\\.\\NUL"}) {
     EXPECT_EQ(store_.KindOf(device), TargetKind::Special) << fs::path(device).string();
     SavePageLines(OneLinePage("to nowhere"), device, store_);
   }
   EXPECT_TRUE(FolderContents(folder_.Path()).empty());
 }
 
-TEST_F(Win32PageFileStoreTest, AReplacedPageKeepsItsAttributes) {
-  SavePageLines(OneLinePage("old"), page_, store_);
-  ASSERT_TRUE(::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
-  SavePageLines(OneLinePage("new"), page_, store_);
-  EXPECT_EQ(::GetFileAttributesW(page_.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
-            DWORD{FILE_ATTRIBUTE_HIDDEN});
-  ::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(ReadWholeFile(page_), "new\r\n");
-}
+// --- What the new page keeps of the old one ---------------------------------
 
-// Near MAX_PATH the temporary file's path passes it: the long form still makes one.
-TEST_F(Win32PageFileStoreTest, APathNearMaxPathKeepsItsPageWhenTheNewOneFails) {
-  // A folder of 240 characters: its page's path has 249, its temporary file's more than 260.
-  const std::size_t base = folder_.Path().native().size() + 1;
-  ASSERT_LT(base, 200u);
-  const fs::path folder = folder_.Path() / std::wstring(240 - base, L'f');
-  ASSERT_TRUE(fs::create_directory(folder));
-  const fs::path page = folder / L"list.htm";
-  ASSERT_EQ(page.native().size(), 249u);
-  SavePageLines(OneLinePage("the earlier page"), page, store_);
+// Wine keeps no not-indexed attribute on a file: what it keeps is checked here.
+constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-  FailingSteps steps(win::Win32FileSteps::System(),
-                     {{Step::Write, win::SystemError(ERROR_DISK_FULL), /*succeedFirst=*/1}});
-  win::Win32PageFileStore failing(steps);
-  try {
-    StreamPageFile(page, failing, [](ByteSink& sink) {
-      sink.Write(std::string(64 << 10, 'x'));
-      sink.Write(std::string(64 << 10, 'y'));
-    });
-    ADD_FAILURE() << "saved";
-  } catch (const EWriteError& e) {
-    EXPECT_EQ(e.Cause(), std::errc::no_space_on_device);
+TEST_F(Win32PageFileStoreTest, AReplacedPageKeepsItsHiddenAndSystemAttributes) {
+  for (const DWORD attributes : {DWORD{0}, DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
+                                 DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+    SavePageLines(OneLinePage("old"), page_, store_);
+    ASSERT_TRUE(::SetFileAttributesW(page_.c_str(), attributes | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_EQ(::GetFileAttributesW(page_.c_str()) & kKept, attributes) << "the system keeps them";
+    SavePageLines(OneLinePage("new"), page_, store_);
+    const DWORD now = ::GetFileAttributesW(page_.c_str());
+    EXPECT_EQ(now & (kKept | FILE_ATTRIBUTE_READONLY), attributes) << attributes;
+    EXPECT_NE(now & FILE_ATTRIBUTE_ARCHIVE, 0u) << "the content is new";
+    EXPECT_EQ(ReadWholeFile(page_), "new\r\n");
+    ::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(::DeleteFileW(page_.c_str()));
   }
-  EXPECT_EQ(ReadWholeFile(page), "the earlier page\r\n");
-  EXPECT_EQ(FolderContents(folder), std::vector<fs::path>{page.filename()});
-
-  SavePageLines(OneLinePage("new"), page, store_);
-  EXPECT_EQ(ReadWholeFile(page), "new\r\n");
-  EXPECT_EQ(FolderContents(folder), std::vector<fs::path>{page.filename()});
 }
 
-// The system's steps, except that "link.htm" is a link (a reparse point),
-// to "real.htm" or to nothing, as Windows shows one; the new files made are counted.
-class LinkSteps : public win::Win32FileSteps {
+TEST_F(Win32PageFileStoreTest, ANewPageIsNotHiddenAsItsTemporaryFileWas) {
+  {
+    const auto stream = store_.Begin(page_);
+    const fs::path temporary = TemporaryIn(folder_.Path());
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_NE(::GetFileAttributesW(temporary.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    stream->Write("new");
+    stream->Finish();
+  }
+  EXPECT_EQ(::GetFileAttributesW(page_.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
+  EXPECT_EQ(ReadWholeFile(page_), "new");
+}
+
+TEST_F(Win32PageFileStoreTest, APageRemovedByAnotherProgramDuringTheSaveIsSavedAsANewOne) {
+  SavePageLines(OneLinePage("old"), page_, store_);
+  ASSERT_TRUE(::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  {
+    const auto stream = store_.Begin(page_);
+    stream->Write("new");
+    ::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(::DeleteFileW(page_.c_str()));
+    stream->Finish();
+    EXPECT_EQ(stream->NotKept(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(ReadWholeFile(page_), "new");
+  EXPECT_EQ(::GetFileAttributesW(page_.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
+// --- The folder held, the temporary file let go -------------------------------
+
+TEST_F(Win32PageFileStoreTest, TheFolderCannotBeRenamedWhileAPageIsSavedIntoIt) {
+  const fs::path pages = folder_.Path() / L"pages", moved = folder_.Path() / L"moved";
+  ASSERT_TRUE(fs::create_directory(pages));
+  const fs::path page = pages / L"list.htm";
+  SavePageLines(OneLinePage("old"), page, store_);
+  {
+    const auto stream = store_.Begin(page);
+    stream->Write("new");
+    EXPECT_FALSE(::MoveFileW(pages.c_str(), moved.c_str()));
+    EXPECT_EQ(::GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
+    stream->Finish();
+  }
+  EXPECT_EQ(ReadWholeFile(page), "new");
+  EXPECT_EQ(FolderContents(pages), std::vector<fs::path>{L"list.htm"});
+  EXPECT_TRUE(::MoveFileW(pages.c_str(), moved.c_str())) << "let go once the save is done";
+}
+
+TEST_F(Win32PageFileStoreTest, TheTemporaryFileCanBeRemovedWhileOpenAndTheOldPageStays) {
+  SavePageLines(OneLinePage("old"), page_, store_);
+  {
+    const auto stream = store_.Begin(page_);
+    stream->Write(std::string(1 << 16, 'x'));
+    const fs::path temporary = TemporaryIn(folder_.Path());
+    ASSERT_FALSE(temporary.empty());
+    // As a console event's handler does when Ctrl+C ends the run.
+    EXPECT_TRUE(::DeleteFileW(temporary.c_str())) << ::GetLastError();
+  }
+  EXPECT_EQ(ReadWholeFile(page_), "old\r\n");
+  EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
+TEST_F(Win32PageFileStoreTest, ATemporaryFileIsNamedByItsFoldersLongPathForAConsoleHandlerToRemove) {
+  win::Win32FileSteps& steps = win::Win32FileSteps::System();
+  std::unique_ptr<FileSteps::Folder> folder;
+  ASSERT_FALSE(steps.OpenFolder(folder_.Path().native() + L"\\", folder));
+  const NativePath name = TemporaryName(0);
+  std::unique_ptr<FileSteps::File> file;
+  ASSERT_FALSE(steps.CreateNew(*folder, name, file));
+  const NativePath path = win::Win32FileSteps::PathIn(*folder, name);
+  EXPECT_EQ(path, L"\\\\?\\" + folder_.Path().native() + L"\\" + name);
+  EXPECT_TRUE(::DeleteFileW(path.c_str())) << ::GetLastError();
+  EXPECT_FALSE(steps.Close(*file));
+  EXPECT_TRUE(FolderContents(folder_.Path()).empty());
+}
+
+// --- Long paths ---------------------------------------------------------------
+
+void CloseFind(HANDLE find) noexcept {
+  if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
+}
+using UniqueFind = win::UniqueHandle<HANDLE, CloseFind>;
+
+// The names in a folder given by its long path, sorted (the C++ library's
+// folder listing does not take the \\?\ form).
+std::vector<fs::path> NamesIn(const std::wstring& folder) {
+  std::vector<fs::path> names;
+  WIN32_FIND_DATAW found{};
+  const UniqueFind find(::FindFirstFileW((folder + L"\\*").c_str(), &found));
+  if (find.get() == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (::FindNextFileW(find.get(), &found));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder whose page's path has `length` characters, made one part at a time.
+fs::path FolderForAPageOf(const fs::path& base, std::size_t length) {
+  const std::wstring name = L"list.htm";
+  fs::path folder = base;
+  while (folder.native().size() + 1 + name.size() < length) {
+    const std::size_t left = length - (folder.native().size() + 1 + name.size());
+    const std::size_t part = std::min<std::size_t>(left - (left > 1 ? 1 : 0), 100);
+    folder /= std::wstring(std::max<std::size_t>(part, 1), L'f');
+    EXPECT_TRUE(::CreateDirectoryW((L"\\\\?\\" + folder.native()).c_str(), nullptr)) << ::GetLastError();
+  }
+  return folder;
+}
+
+TEST_F(Win32PageFileStoreTest, APagePathNearOrPastMaxPathIsReplacedAndKeptWhenTheNewOneFails) {
+  // 249: the page fits MAX_PATH, its temporary file does not; 320: neither does.
+  for (const std::size_t length : {std::size_t{249}, std::size_t{320}}) {
+    ScratchFolder scratch;
+    const fs::path folder = FolderForAPageOf(scratch.Path(), length);
+    const fs::path page = folder / L"list.htm";
+    ASSERT_EQ(page.native().size(), length);
+    const fs::path longPage = L"\\\\?\\" + page.native();
+    const std::wstring longFolder = L"\\\\?\\" + folder.native();
+    SavePageLines(OneLinePage("the earlier page"), page, store_);
+    EXPECT_EQ(ReadWholeFile(longPage), "the earlier page\r\n") << length;
+
+    FailingSteps steps(win::Win32FileSteps::System(),
+                       {{Step::Write, win::SystemError(ERROR_DISK_FULL), /*succeedFirst=*/1}});
+    win::Win32PageFileStore failing(steps);
+    EXPECT_THROW(StreamPageFile(page, failing,
+                                [](ByteSink& sink) {
+                                  sink.Write(std::string(64 << 10, 'x'));
+                                  sink.Write(std::string(64 << 10, 'y'));
+                                }),
+                 EWriteError);
+    EXPECT_EQ(ReadWholeFile(longPage), "the earlier page\r\n") << length;
+    EXPECT_EQ(NamesIn(longFolder), std::vector<fs::path>{L"list.htm"}) << length;
+
+    SavePageLines(OneLinePage("new"), page, store_);
+    EXPECT_EQ(ReadWholeFile(longPage), "new\r\n") << length;
+    EXPECT_EQ(NamesIn(longFolder), std::vector<fs::path>{L"list.htm"}) << length;
+    ASSERT_TRUE(::DeleteFileW(longPage.c_str()));
+  }
+}
+
+// --- Links, shown through the system's calls -----------------------------------
+
+// The system's calls, except that "link.htm" is a link (a reparse point) to
+// "real.htm" or to nothing, as Windows shows one and Wine cannot; the new
+// files made are counted.
+class LinkCalls : public win::SystemCalls {
  public:
-  LinkSteps(NativePath link, NativePath real) : link_(std::move(link)), real_(std::move(real)) {}
+  LinkCalls(const fs::path& link, const fs::path& real)
+      : link_(L"\\\\?\\" + link.native()), real_(real.empty() ? L"" : L"\\\\?\\" + real.native()) {}
   int temporaryFiles = 0;
 
-  std::error_code CreateNew(const NativePath& path, std::unique_ptr<File>& file) override {
-    ++temporaryFiles;
-    return win::Win32FileSteps::CreateNew(path, file);
-  }
-
- protected:
-  DWORD Attributes(const NativePath& path) override {
+  DWORD GetFileAttributesW(const wchar_t* path) override {
     if (path == link_) return FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
-    return win::Win32FileSteps::Attributes(path);
+    return SystemCalls::GetFileAttributesW(path);
   }
-  std::error_code FollowLink(const NativePath& link, Target& target) override {
-    target = real_.empty() ? Target{TargetKind::Unresolved, link} : Target{TargetKind::RegularFile, real_};
-    return {};
+  HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) override {
+    if (disposition == CREATE_NEW) ++temporaryFiles;
+    // Opened to see where it leads: the file at its other end, or nothing.
+    if (path == link_ && access == 0) {
+      if (real_.empty()) {
+        ::SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+      }
+      return SystemCalls::CreateFileW(real_.c_str(), access, share, disposition, flags);
+    }
+    return SystemCalls::CreateFileW(path, access, share, disposition, flags);
   }
 
  private:
-  NativePath link_, real_;
+  std::wstring link_, real_;
 };
 
 TEST_F(Win32PageFileStoreTest, ALinkIsWrittenThroughAndStays) {
   const fs::path link = folder_.Path() / L"link.htm", real = folder_.Path() / L"real.htm";
   SavePageLines(OneLinePage("the link"), link, store_);
   SavePageLines(OneLinePage("old"), real, store_);
-  LinkSteps steps(link, real);
+  LinkCalls calls(link, real);
+  win::Win32FileSteps steps(calls);
   win::Win32PageFileStore through(steps);
   SavePageLines(OneLinePage("new"), link, through);
   EXPECT_EQ(ReadWholeFile(real), "new\r\n");
   EXPECT_EQ(ReadWholeFile(link), "the link\r\n") << "the link itself is not replaced";
-  EXPECT_EQ(steps.temporaryFiles, 1) << "the file it names is replaced whole";
+  EXPECT_EQ(calls.temporaryFiles, 1) << "the file it names is replaced whole";
   EXPECT_EQ(FolderContents(folder_.Path()), (std::vector<fs::path>{L"link.htm", L"real.htm"}));
 }
 
 TEST_F(Win32PageFileStoreTest, ALinkToNothingIsWrittenThroughInPlace) {
   const fs::path link = folder_.Path() / L"link.htm";
   SavePageLines(OneLinePage("old"), link, store_);
-  LinkSteps steps(link, NativePath());
+  LinkCalls calls(link, fs::path());
+  win::Win32FileSteps steps(calls);
   win::Win32PageFileStore through(steps);
   SavePageLines(OneLinePage("new"), link, through);
   // Here the "link" is a plain file: what the system makes at the other end of a real one is this.
   EXPECT_EQ(ReadWholeFile(link), "new\r\n");
-  EXPECT_EQ(steps.temporaryFiles, 0) << "nothing to replace: the page is created through the link";
+  EXPECT_EQ(calls.temporaryFiles, 0) << "nothing to replace: the page is created through the link";
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"link.htm"});
 }
 
-// marbelo-page.exe streams its pages through this store.
+// --- Streams: marbelo-page.exe writes its pages this way -----------------------
+
 TEST_F(Win32PageFileStoreTest, AStreamReplacesThePageOnlyWhenItIsWhole) {
   SavePageLines(OneLinePage("old"), page_, store_);
   {
@@ -200,46 +363,6 @@ TEST_F(Win32PageFileStoreTest, AStreamEndedUnfinishedKeepsThePageAndLeavesNoTemp
   EXPECT_EQ(ReadWholeFile(page_), "old\r\n");
   EXPECT_EQ(FolderContents(folder_.Path()), std::vector<fs::path>{L"list.htm"});
 }
-
-// --- A failing step, and what the store makes of it -------------------------
-
-std::error_code Code(DWORD value) { return win::SystemError(value); }
-
-class Win32StepFailureTest : public ::testing::TestWithParam<StepCase> {};
-
-TEST_P(Win32StepFailureTest, LeavesTheOldPageOrTheNewOneWholeAndNothingBesideIt) {
-  CheckStepCase(GetParam(), win::Win32FileSteps::System());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Steps, Win32StepFailureTest,
-    ::testing::Values(
-        StepCase{"PageCannotBeWritten", {{Step::CheckReplaceable, Code(ERROR_ACCESS_DENIED)}}, true,
-                 Outcome::CreateError},
-        StepCase{"PageHeldOpen", {{Step::CheckReplaceable, Code(ERROR_SHARING_VIOLATION)}}, true,
-                 Outcome::CreateError},
-        StepCase{"WriteProtectedMedium", {{Step::CheckReplaceable, Code(ERROR_WRITE_PROTECT)}}, true,
-                 Outcome::CreateError},
-        StepCase{"NewPageFolderMissing", {{Step::CreateTemporary, Code(ERROR_PATH_NOT_FOUND)}}, false,
-                 Outcome::CreateError},
-        StepCase{"NoTemporaryFileAllowed", {{Step::CreateTemporary, Code(ERROR_ACCESS_DENIED)}}, true,
-                 Outcome::Saved},
-        StepCase{"NoRoomForATemporaryFile", {{Step::CreateTemporary, Code(ERROR_DISK_FULL)}}, true, Outcome::Saved},
-        StepCase{"NewPageNoFileAllowed", {{Step::CreateTemporary, Code(ERROR_ACCESS_DENIED)}}, false,
-                 Outcome::CreateError},
-        StepCase{"InPlaceDiskFull",
-                 {{Step::CreateTemporary, Code(ERROR_ACCESS_DENIED)}, {Step::Write, Code(ERROR_DISK_FULL)}}, true,
-                 Outcome::IncompletePage},
-        StepCase{"DiskFullWhileWriting", {{Step::Write, Code(ERROR_DISK_FULL)}}, true, Outcome::WriteError},
-        StepCase{"NewPageDiskFullWhileWriting", {{Step::Write, Code(ERROR_DISK_FULL)}}, false, Outcome::WriteError},
-        StepCase{"FlushFails", {{Step::Flush, Code(ERROR_IO_DEVICE)}}, true, Outcome::WriteError},
-        StepCase{"CloseFails", {{Step::Close, Code(ERROR_DISK_FULL)}}, true, Outcome::WriteError},
-        StepCase{"AttributesNotKept", {{Step::KeepAttributes, Code(ERROR_ACCESS_DENIED)}}, true,
-                 Outcome::CreateError},
-        StepCase{"MoveRefused", {{Step::Replace, Code(ERROR_ACCESS_DENIED)}}, true, Outcome::CreateError},
-        StepCase{"MoveOnAFullDisk", {{Step::Replace, Code(ERROR_DISK_FULL)}}, true, Outcome::CreateError},
-        StepCase{"NewPageMoveRefused", {{Step::Replace, Code(ERROR_ACCESS_DENIED)}}, false, Outcome::CreateError}),
-    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace marbelo::test

@@ -1,0 +1,75 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "core/file_steps.h"
+#include "system_calls.h"
+
+namespace marbelo::win {
+
+// The page file's steps on the system's own file calls, with its own error
+// texts (SystemErrors). The folder a page goes into is held open without
+// delete sharing from the first step to the last, so that no program can
+// rename or remove it meanwhile and the paths of the files in it stay
+// right; those files are named by the folder's full path and their own
+// name. Paths reach the system in their long form (\\?\), so that a
+// temporary file beside a page whose path is near MAX_PATH can still be
+// made; a device name (NUL, CON, \\.\pipe\...) is a device, written as it
+// is. Windows has no files without a name: the temporary file is a hidden
+// one, deletable while open, that takes the page's attributes before it
+// takes its place.
+class Win32FileSteps : public FileSteps {
+ public:
+  explicit Win32FileSteps(SystemCalls& calls = SystemCalls::Real()) : calls_(calls) {}
+
+  std::error_code Inspect(const NativePath& path, Target& target) override;
+  std::error_code OpenAsItStands(const NativePath& path, std::unique_ptr<File>& file) override;
+  // Never asked: no name on Windows stands for a handle the process holds.
+  std::error_code OpenDescriptor(int descriptor, std::unique_ptr<File>& file) override;
+  std::error_code OpenFolder(const NativePath& path, std::unique_ptr<Folder>& folder) override;
+  // A Windows folder has no append-only flag.
+  std::error_code CheckRenames(Folder& folder) override;
+  std::error_code CheckReplaceable(Folder& folder, const NativePath& name) override;
+  // Windows has no such files.
+  std::error_code CreateUnnamed(Folder& folder, std::unique_ptr<File>& file) override;
+  std::error_code CreateNew(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) override;
+  std::error_code OpenInPlace(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) override;
+  std::error_code Write(File& file, std::string_view bytes) override;
+  // The hidden, system, archive and not-indexed attributes, the access
+  // list, and the owner and group where the system lets the process set
+  // them. Alternate data streams are not kept.
+  std::error_code KeepAttributes(Folder& folder, const NativePath& name, File& file,
+                                 std::vector<std::string>& notKept) override;
+  std::error_code Flush(File& file) override;
+  // Never asked: there are no unnamed files to name.
+  std::error_code Link(Folder& folder, File& file, const NativePath& name) override;
+  std::error_code Close(File& file) override;
+  // Written through, so that the rename is on the disk when it returns.
+  std::error_code Replace(Folder& folder, const NativePath& from, const NativePath& to) override;
+  // Nothing left to do: the rename was written through.
+  std::error_code FlushFolder(Folder& folder) override;
+  std::error_code Remove(Folder& folder, const NativePath& name) override;
+
+  // The system's own calls.
+  static Win32FileSteps& System();
+
+  // The long path of the file `name` in the held folder, for a step that
+  // must reach it from elsewhere (a console event's handler).
+  static NativePath PathIn(const Folder& folder, const NativePath& name);
+
+ private:
+  std::error_code FollowLink(const NativePath& link, Target& target);
+  void KeepSecurity(HANDLE from, File& to, std::vector<std::string>& notKept);
+
+  SystemCalls& calls_;
+};
+
+// The path as the system resolves it, in the long form that passes
+// MAX_PATH (\\?\C:\..., \\?\UNC\server\...); a device keeps its \\.\ form.
+std::wstring LongPath(const NativePath& path);
+
+// True for a path the system takes as a device rather than a file.
+bool IsDevicePath(const NativePath& path);
+
+}  // namespace marbelo::win
