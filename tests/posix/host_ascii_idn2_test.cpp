@@ -17,6 +17,8 @@ TEST(Idn2HostAscii, GivesTheFormsClientsLookUp) {
     const HostAscii::Result result = hosts.ToAscii(c.host);
     EXPECT_EQ(result.Ascii, std::optional<std::string>(c.ascii)) << c.host << ": " << result.Refusal;
   }
+  // Non-transitional, as browsers now look it up: the "ß" stays.
+  EXPECT_EQ(hosts.ToAscii("faß.de").Ascii, std::optional<std::string>("xn--fa-hia.de"));
 }
 
 TEST(Idn2HostAscii, RefusesWhatIdnaForbidsInItsOwnWords) {

@@ -1,8 +1,8 @@
 #pragma once
-// Hosts beyond ASCII and the ASCII forms clients look them up by, for the
-// test of each platform's conversion. The forms are UTS #46's
-// non-transitional ones; Python's "idna" codec gives the same for all but
-// "faß.de", which it maps to "fass.de" as IDNA 2003 did.
+// Hosts beyond ASCII and the ASCII forms clients look them up by, which
+// every platform's conversion gives: UTS #46's forms, and Python's "idna"
+// codec's. (Where the two part, as for "faß.de", each platform's test says
+// what its system does.)
 #include <string>
 
 namespace marbelo::test {
@@ -17,7 +17,6 @@ inline constexpr HostAsciiCase kHostAsciiCases[] = {
     {"ПРИМЕР.Испытание", "xn--e1afmkfd.xn--80akhbyknj4f"},
     {"пример\u3002испытание", "xn--e1afmkfd.xn--80akhbyknj4f"},  // an ideographic full stop
     {"bücher.example", "xn--bcher-kva.example"},
-    {"faß.de", "xn--fa-hia.de"},
     {"ex_ample.рф", "ex_ample.xn--p1ai"},
 };
 
