@@ -70,8 +70,7 @@ bool IsSizeSide(TextView address, Run run) {
 
 // The runs of a density ("@2x", "@1.5x") or a size ("1280x720") between
 // `from` and `to`: no one counts them.
-std::vector<bool> DensitiesAndSizes(TextView address, const std::vector<Run>& runs, std::size_t from,
-                                    std::size_t to) {
+std::vector<bool> DensitiesAndSizes(TextView address, const std::vector<Run>& runs, std::size_t from, std::size_t to) {
   std::vector<bool> marked(runs.size(), false);
   const auto joined = [&](std::size_t i, char between) {
     return i + 1 < runs.size() && runs[i + 1].Begin == runs[i].End + 1 && address[runs[i].End] == between;

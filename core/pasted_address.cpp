@@ -22,8 +22,13 @@ struct Wrapper {
 // ASCII quotes and brackets, a word processor's quotes (U+201C, U+201D)
 // and the guillemets of Russian text (U+00AB, U+00BB), in UTF-8.
 constexpr Wrapper kWrappers[] = {
-    {"\"", "\""}, {"'", "'"}, {"<", ">"}, {"(", ")"}, {"[", "]"},
-    {"\xE2\x80\x9C", "\xE2\x80\x9D"}, {"\xC2\xAB", "\xC2\xBB"},
+    {"\"", "\""},
+    {"'", "'"},
+    {"<", ">"},
+    {"(", ")"},
+    {"[", "]"},
+    {"\xE2\x80\x9C", "\xE2\x80\x9D"},
+    {"\xC2\xAB", "\xC2\xBB"},
 };
 
 // Whether the wrapper's opening at the start is closed only at the end:
@@ -60,7 +65,8 @@ TextView WithoutLoneWrapper(TextView text) {
 TextView WithoutClosingPunctuation(TextView text) {
   while (!text.empty()) {
     const char last = text.back();
-    const bool unopened = last == ')' && std::count(text.begin(), text.end(), ')') > std::count(text.begin(), text.end(), '(');
+    const bool unopened =
+        last == ')' && std::count(text.begin(), text.end(), ')') > std::count(text.begin(), text.end(), '(');
     if (TextView(".,;:!?").find(last) == TextView::npos && !unopened) break;
     text.remove_suffix(1);
   }
@@ -139,8 +145,8 @@ TextView SchemeOf(TextView address) {
 // Schemes whose addresses are a mail, a call, a script, a browser's own
 // object or a torrent's hash: none names a file of a numbered series.
 bool NamesNoFile(TextView scheme) {
-  static constexpr TextView kNoFile[] = {"about", "blob", "data",    "javascript", "magnet",
-                                         "mailto", "sms", "tel", "urn",        "vbscript"};
+  static constexpr TextView kNoFile[] = {"about",  "blob", "data", "javascript", "magnet",
+                                         "mailto", "sms",  "tel",  "urn",        "vbscript"};
   Text lower(scheme);
   for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return std::find(std::begin(kNoFile), std::end(kNoFile), lower) != std::end(kNoFile);
@@ -185,16 +191,18 @@ bool StartsWithHost(TextView address) {
   return IsLetter(host[dot + 1]) || IsBeyondAscii(host[dot + 1]) || IsDottedQuad(host);
 }
 
-// The address with the host of the authority that starts at `start` in
-// ASCII; the user name, the password and the port stay as they are.
-Text WithAsciiHost(Text address, std::size_t start, const HostAscii& hosts) {
+// The address with the host of its authority, which follows its first
+// "//", in ASCII; the user name, the password and the port stay as they are.
+Text WithAsciiHost(Text address, const HostAscii& hosts) {
+  const std::size_t start = address.find("//") + 2;
   const std::size_t end = std::min(address.find_first_of("/?#", start), address.size());
   const TextView authority = TextView(address).substr(start, end - start);
   const std::size_t at = authority.rfind('@');
   const std::size_t hostStart = at == TextView::npos ? 0 : at + 1;
   std::size_t hostEnd = authority.size();
-  if (const std::size_t colon = authority.rfind(':'); colon != TextView::npos && colon >= hostStart &&
-                                                      (colon + 1 == authority.size() || AllDigits(authority.substr(colon + 1)))) {
+  if (const std::size_t colon = authority.rfind(':');
+      colon != TextView::npos && colon >= hostStart &&
+      (colon + 1 == authority.size() || AllDigits(authority.substr(colon + 1)))) {
     hostEnd = colon;
   }
   const Text host(authority.substr(hostStart, hostEnd - hostStart));
@@ -228,17 +236,18 @@ Text TakePastedAddress(TextView pasted, const HostAscii& hosts) {
   if (text.empty()) throw Error("the address is empty: give the address of one file of the series");
   RefuseControlCharacters(text);
   if (IsDrivePath(text)) return "file:///" + PathInAddress(text);
-  if (IsUncPath(text)) return WithAsciiHost("file:" + PathInAddress(text), 7, hosts);
+  if (IsUncPath(text)) return WithAsciiHost("file:" + PathInAddress(text), hosts);
 
   const TextView scheme = SchemeOf(text);
   if (NamesNoFile(scheme)) {
-    throw Error("the address's scheme '" + Text(scheme) + ":' names no file: give the address of one file of the series");
+    throw Error("the address's scheme '" + Text(scheme) +
+                ":' names no file: give the address of one file of the series");
   }
   if (!scheme.empty() && text.substr(scheme.size() + 1).starts_with("//")) {
-    return WithAsciiHost(Text(text), scheme.size() + 3, hosts);
+    return WithAsciiHost(Text(text), hosts);
   }
-  if (text.starts_with("//")) return WithAsciiHost(Text(text), 2, hosts);
-  if (StartsWithHost(text)) return WithAsciiHost("https://" + Text(text), 8, hosts);
+  if (text.starts_with("//")) return WithAsciiHost(Text(text), hosts);
+  if (StartsWithHost(text)) return WithAsciiHost("https://" + Text(text), hosts);
   return Text(text);
 }
 

@@ -1,13 +1,13 @@
 // Where a copied address's number is: the run of digits a person means to
 // count, the text around it, and the other runs of the file name that
 // could have been meant.
+#include "core/address_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <random>
 #include <string>
-
-#include "core/address_counter.h"
 
 namespace marbelo {
 
@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(DensitiesAndSizes, SplitAtCounterTest, testing::ValuesI
 // The query counts only where the path has no run; the fragment never.
 const CounterCase kQueries[] = {
     {"https://h.example/forum/topic.php?page=2", CounterParts{"https://h.example/forum/topic.php?page=", "2", ""}},
-    {"https://h.example/f/t.php?page=2&size=50#p3", CounterParts{"https://h.example/f/t.php?page=2&size=", "50", "#p3"}},
+    {"https://h.example/f/t.php?page=2&size=50#p3",
+     CounterParts{"https://h.example/f/t.php?page=2&size=", "50", "#p3"}},
     {"http://h/p/a.jpg?n=1#2", CounterParts{"http://h/p/a.jpg?n=", "1", "#2"}},
     {"https://h7.example:8080/p/?page=2#3", CounterParts{"https://h7.example:8080/p/?page=", "2", "#3"}},
     {"https://h.example/p/#3", std::nullopt},
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Escapes, SplitAtCounterTest, testing::ValuesIn(kEscapes
 
 // Several runs in the file name: the last counts, the others are named.
 const CounterCase kOtherCandidates[] = {
-    {"https://h.example/p/IMG_2019_0017.jpg", CounterParts{"https://h.example/p/IMG_2019_", "0017", ".jpg", {{24, "2019"}}}},
+    {"https://h.example/p/IMG_2019_0017.jpg",
+     CounterParts{"https://h.example/p/IMG_2019_", "0017", ".jpg", {{24, "2019"}}}},
     {"https://h.example/p/2019-05-17_003.jpg",
      CounterParts{"https://h.example/p/2019-05-17_", "003", ".jpg", {{20, "2019"}, {25, "05"}, {28, "17"}}}},
 };
@@ -111,7 +113,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Whatever the address, the three parts give it back and the number is a
 // whole run of digits before any fragment (fixed seed).
 TEST(SplitAtCounter, ThePartsGiveBackTheAddressAndTheNumberIsAWholeRun) {
-  const std::string pieces[] = {"http://", "h9.x:80", "/", "?", "#", "%", "%4", "2", "07", "x", "@", ".", "jpg", "a", "F"};
+  const std::string pieces[] = {"http://", "h9.x:80", "/", "?", "#",   "%", "%4", "2",
+                                "07",      "x",       "@", ".", "jpg", "a", "F"};
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1), length(0, 12);
   for (int round = 0; round < 20000; ++round) {

@@ -1,11 +1,12 @@
 // Hosts in the ASCII form clients look them up by, through libidn2.
+#include "posix/host_ascii_idn2.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/errors.h"
 #include "core/pasted_address.h"
-#include "posix/host_ascii_idn2.h"
 #include "tests/support/host_ascii_cases.h"
 
 namespace marbelo::test {

@@ -1,8 +1,9 @@
 // Hosts in the ASCII form clients look them up by, through the system's
 // IdnToAscii.
-#include <windows.h>
+#include "win32/host_ascii.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -11,7 +12,6 @@
 #include "core/pasted_address.h"
 #include "tests/support/host_ascii_cases.h"
 #include "win32/error_text.h"
-#include "win32/host_ascii.h"
 
 namespace marbelo::test {
 namespace {
