@@ -1,7 +1,6 @@
 #include "address_counter.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace marbelo {
 namespace {
@@ -9,6 +8,7 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsTimes(char c) { return c == 'x' || c == 'X'; }
 
 // Where the path starts: after "scheme:" and, when "//" follows, the host.
 std::size_t PathStart(TextView address) {
@@ -25,26 +25,115 @@ std::size_t PathStart(TextView address) {
   return hostEnd == TextView::npos ? address.size() : hostEnd;
 }
 
+// Digits from Begin up to End.
+struct Run {
+  std::size_t Begin, End;
+};
+
+// The runs of digits from `from` up to `to`; the hex digits of a %XX escape
+// are none.
+std::vector<Run> DigitRuns(TextView address, std::size_t from, std::size_t to) {
+  std::vector<Run> runs;
+  for (std::size_t at = from; at < to;) {
+    if (address[at] == '%' && at + 2 < to && IsHexDigit(address[at + 1]) && IsHexDigit(address[at + 2])) {
+      at += 3;
+    } else if (IsDigit(address[at])) {
+      const std::size_t begin = at;
+      while (at < to && IsDigit(address[at])) ++at;
+      runs.push_back({begin, at});
+    } else {
+      ++at;
+    }
+  }
+  return runs;
+}
+
+// Where the name's extension starts (its "."), or `end` when it has none:
+// ".mp3" and ".7z" are extensions, ".001" (a part of a split file) is not.
+std::size_t ExtensionStart(TextView address, std::size_t nameStart, std::size_t end) {
+  const TextView name = address.substr(nameStart, end - nameStart);
+  const std::size_t dot = name.rfind('.');
+  if (dot == TextView::npos) return end;
+  const TextView extension = name.substr(dot + 1);
+  const bool fits = !extension.empty() && extension.size() <= 5 &&
+                    std::all_of(extension.begin(), extension.end(), [](char c) { return IsLetter(c) || IsDigit(c); }) &&
+                    std::any_of(extension.begin(), extension.end(), IsLetter);
+  return fits ? nameStart + dot : end;
+}
+
+// One side of a size such as 1280x720: 2 to 5 digits without a leading
+// zero, so that a season and an episode ("1x02", "10x05") stay numbers.
+bool IsSizeSide(TextView address, Run run) {
+  const std::size_t length = run.End - run.Begin;
+  return length >= 2 && length <= 5 && address[run.Begin] != '0';
+}
+
+// The runs of a density ("@2x", "@1.5x") or a size ("1280x720") between
+// `from` and `to`: no one counts them.
+std::vector<bool> DensitiesAndSizes(TextView address, const std::vector<Run>& runs, std::size_t from, std::size_t to) {
+  std::vector<bool> marked(runs.size(), false);
+  const auto joined = [&](std::size_t i, char between) {
+    return i + 1 < runs.size() && runs[i + 1].Begin == runs[i].End + 1 && address[runs[i].End] == between;
+  };
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].Begin > from && address[runs[i].Begin - 1] == '@') {
+      const std::size_t last = joined(i, '.') ? i + 1 : i;
+      const std::size_t after = runs[last].End;
+      if (after < to && IsTimes(address[after]) &&
+          (after + 1 == to || !(IsLetter(address[after + 1]) || IsDigit(address[after + 1])))) {
+        for (std::size_t j = i; j <= last; ++j) marked[j] = true;
+      }
+    }
+    for (const char times : {'x', 'X'}) {
+      if (joined(i, times) && IsSizeSide(address, runs[i]) && IsSizeSide(address, runs[i + 1])) {
+        marked[i] = marked[i + 1] = true;
+      }
+    }
+  }
+  return marked;
+}
+
+// The path's runs that may be the counter, from left to right.
+std::vector<Run> PathCandidates(TextView address, std::size_t start, std::size_t end, std::size_t nameStart) {
+  const std::vector<Run> runs = DigitRuns(address, start, end);
+  const std::vector<bool> skipped = DensitiesAndSizes(address, runs, start, end);
+  const std::size_t extension = ExtensionStart(address, nameStart, end);
+  std::vector<Run> candidates;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!skipped[i] && runs[i].Begin < extension) candidates.push_back(runs[i]);
+  }
+  return candidates;
+}
+
+CounterParts CutAt(TextView address, Run counter) {
+  return {Text(address.substr(0, counter.Begin)), Text(address.substr(counter.Begin, counter.End - counter.Begin)),
+          Text(address.substr(counter.End))};
+}
+
 }  // namespace
 
 std::optional<CounterParts> SplitAtCounter(TextView address) {
   const std::size_t start = PathStart(address);
   const std::size_t end = std::min(address.find_first_of("?#", start), address.size());
-  // The two characters after each "%" of an escape.
-  std::vector<bool> escaped(end, false);
-  for (std::size_t at = start; at + 2 < end; ++at) {
-    if (address[at] == '%' && IsHexDigit(address[at + 1]) && IsHexDigit(address[at + 2])) {
-      escaped[at + 1] = escaped[at + 2] = true;
+  const std::size_t slash = address.substr(start, end - start).rfind('/');
+  const std::size_t nameStart = slash == TextView::npos ? start : start + slash + 1;
+
+  const std::vector<Run> candidates = PathCandidates(address, start, end, nameStart);
+  if (!candidates.empty()) {
+    CounterParts parts = CutAt(address, candidates.back());
+    for (std::size_t i = 0; i + 1 < candidates.size(); ++i) {
+      const Run run = candidates[i];
+      if (run.Begin >= nameStart) {
+        parts.OtherCandidates.push_back({run.Begin, Text(address.substr(run.Begin, run.End - run.Begin))});
+      }
     }
+    return parts;
   }
-  const auto counts = [&](std::size_t at) { return IsDigit(address[at]) && !escaped[at]; };
-  std::size_t last = end;
-  while (last > start && !counts(last - 1)) --last;
-  if (last == start) return std::nullopt;
-  std::size_t first = last - 1;
-  while (first > start && counts(first - 1)) --first;
-  return CounterParts{Text(address.substr(0, first)), Text(address.substr(first, last - first)),
-                      Text(address.substr(last))};
+  if (end < address.size() && address[end] == '?') {
+    const std::vector<Run> query = DigitRuns(address, end + 1, std::min(address.find('#', end), address.size()));
+    if (!query.empty()) return CutAt(address, query.back());
+  }
+  return std::nullopt;
 }
 
 std::size_t CopiedNumberWidth(TextView number) noexcept {

@@ -1,0 +1,13 @@
+#pragma once
+#include "core/host_ascii.h"
+
+namespace marbelo {
+
+// libidn2's lookup conversion: IDNA2008 after UTS #46's non-transitional
+// mapping, as browsers look hosts up ("faß.de" keeps its "ß").
+class Idn2HostAscii final : public HostAscii {
+ public:
+  Result ToAscii(TextView host) const override;
+};
+
+}  // namespace marbelo
