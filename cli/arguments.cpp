@@ -1,11 +1,16 @@
 #include "arguments.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
 #include <string_view>
+
+#include "core/pasted_address.h"
 
 namespace marbelo::cli {
 namespace {
 
-enum class Option { Folder, First, Extension, Zeros, Width, Glob, Output, List, Crlf, Help, Version };
+enum class Option { Folder, First, Extension, Zeros, Width, Glob, Output, List, Crlf, Quiet, Help, Version };
 
 struct OptionSpec {
   std::string_view Name;
@@ -18,7 +23,7 @@ constexpr OptionSpec kOptions[] = {
     {"folder", 0, Option::Folder, true},  {"first", 0, Option::First, true},  {"ext", 0, Option::Extension, true},
     {"zeros", 0, Option::Zeros, true},    {"width", 0, Option::Width, true},  {"output", 'o', Option::Output, true},
     {"glob", 0, Option::Glob, true},      {"list", 0, Option::List, false},   {"crlf", 0, Option::Crlf, false},
-    {"help", 'h', Option::Help, false},   {"version", 'V', Option::Version, false},
+    {"quiet", 'q', Option::Quiet, false}, {"help", 'h', Option::Help, false}, {"version", 'V', Option::Version, false},
 };
 
 bool EqualsAscii(NativeStringView text, std::string_view ascii) {
@@ -50,6 +55,22 @@ const OptionSpec* FindShort(NativeChar letter) {
     if (option.Short != 0 && letter == static_cast<NativeChar>(option.Short)) return &option;
   }
   return nullptr;
+}
+
+// Shaped as a number is, however large: a sign, then decimal digits or a
+// hexadecimal prefix and its digits, once the white space of a paste is off.
+bool IsNumber(NativeStringView argument) {
+  const std::string text(TrimPasted(Utf8Text(argument)));
+  std::string_view digits = text;
+  if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
+  const auto all = [&](auto isDigit) { return !digits.empty() && std::all_of(digits.begin(), digits.end(), isDigit); };
+  for (std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
+    if (digits.starts_with(prefix) && digits.size() > prefix.size()) {
+      digits.remove_prefix(prefix.size());
+      return all([](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    }
+  }
+  return all([](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -127,6 +148,7 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
         break;
       case Option::List: request.List = true; break;
       case Option::Crlf: request.Crlf = true; break;
+      case Option::Quiet: request.Quiet = true; break;
       case Option::Help: return ShowHelp{};
       case Option::Version: return ShowVersion{};
     }
@@ -142,7 +164,14 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
   }
   switch (positionals.size()) {
     case 0: return UsageError{"missing the last number"};
-    case 1: request.Last = positionals[0]; break;
+    case 1:
+      // With no part of a range given, one argument that is no number is an
+      // address whose last number was forgotten.
+      if (!request.Folder && !request.First && !request.Extension && !IsNumber(positionals[0])) {
+        return UsageError{"missing the last number"};
+      }
+      request.Last = positionals[0];
+      break;
     case 2:
       request.Address = positionals[0];
       request.Last = positionals[1];
@@ -165,12 +194,28 @@ ADDRESS is the address of one file of the series, as copied from a browser:
   marbelo-page -o pics https://example.com/pics/017.jpg 95
   marbelo-page --list https://example.com/pics/IMG_0017.jpg 95 | wget -i -
 
-The number counted is the last run of digits in the address's path (not in
-its host, query or fragment): the folder is what stands before it, the
-extension what follows it (https://example.com/pics/, 017, .jpg; or
-.../IMG_, 0017, .jpg). A number copied with leading zeros keeps its length
-as the least number of digits (017 counts 017, 018, ...). Without ADDRESS
-the folder and the extension are empty and the first number is 0.
+ADDRESS is taken as it was pasted: the white space around it goes, and so
+do one pair of quotes or brackets around it and a sentence's full stop or
+comma after it ("<https://example.com/p/01.jpg>." is the address inside);
+a line break inside it is refused. A Windows path is a file: address
+(D:\Scans\01.tif is file:///D:/Scans/01.tif, \\nas\p\01.jpg is
+file://nas/p/01.jpg), and a host without a scheme gets https://, as in a
+browser (example.com/p/01.jpg). A host beyond ASCII is written in the
+ASCII form clients look it up by (xn--...). Addresses that name no file
+(mailto:, data:, javascript:, ...) are refused.
+
+The number counted is the last run of digits in the address's path that
+is not in the file's extension (.mp3, .mp4, .7z) nor in a density or size
+(@2x, 1280x720): the folder is what stands before it, the extension what
+follows it (https://example.com/pics/, 017, .jpg; or .../IMG_, 0017,
+.jpg; or .../track, 07, .mp3). A path without one counts the query's last
+number (topic.php?page=2); the host's, the port's and the fragment's
+digits and a %XX's never count. Where the file name holds other numbers,
+one line on standard error says which is counted; --glob counts any other.
+A number copied with leading zeros keeps its length as the least number of
+digits (017 counts 017, 018, ...). A link's text is the address's last
+path segment (IMG_0017.jpg). Without ADDRESS the folder and the extension
+are empty and the first number is 0.
 
   --folder TEXT       the folder, put before every number
   --first TEXT        the first number
@@ -186,18 +231,26 @@ the folder and the extension are empty and the first number is 0.
   --list              write the plain addresses instead, one a line, for
                       download tools that read a list (wget -i, aria2c -i)
   --crlf              end the lines of the list with CR LF instead of LF
+  -q, --quiet         no progress bar and no note of the number counted:
+                      only failures are said
   -h, --help          show this help and exit
   -V, --version       show the version and exit
 
 Numbers are decimal or hexadecimal ($1F, 0x1F); a negative first number is
-written as it is (-5), a negative last number is refused. "--" ends the
-options.
+written as it is (-5), a negative last number is refused, and LAST loses
+the white space around it. With ADDRESS or --first, numbers go up to
+9223372036854775807 (2^63 - 1), as --glob counts, and a LAST below the
+first is refused (030.jpg and 12: "the last number '12' is below the first,
+'030'"); without them, the window's 32-bit numbers. A LAST forgotten after
+ADDRESS is wrong usage. "--" ends the options.
 
 Addresses are written as every client follows them: what may not stand in
 an address (blanks, quotes, <, >, \, ^, `, {, |, } and every character beyond
 ASCII) is percent-encoded in UTF-8; "%" stays, so an encoded address is not
-encoded twice. A page's link texts escape &, < and >, and give every other
-character by its number, so the page reads right in any code page.
+encoded twice. In a page's links "&" is "&amp;", so a browser asks for the
+very address --list writes (a pasted "&amp;" stays as typed in both). A
+page's link texts escape &, < and >, and give every other character by its
+number, so the page reads right in any code page.
 
 PATTERN: [1-12] numbers, [001-040] zero-padded to the width of the first,
 [1-100:5] every fifth, [a-z] letters (from a letter to any character up to

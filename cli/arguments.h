@@ -23,6 +23,7 @@ struct PageRequest {
   std::optional<NativeString> Output;  // nothing: standard output
   bool List = false;
   bool Crlf = false;
+  bool Quiet = false;  // no progress bar and no notes: only the failures are said
 
   friend bool operator==(const PageRequest&, const PageRequest&) = default;
 };

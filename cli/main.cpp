@@ -2,18 +2,15 @@
 #include <exception>
 #include <string>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 #include "core/page_file.h"
 #include "interrupt_cleanup.h"
 #include "process_io.h"
 #include "run.h"
-
-#ifdef _WIN32
-#include "win32/win32_file_steps.h"
-#else
-#include <csignal>
-
-#include "posix/posix_file_steps.h"
-#endif
+#include "system_services.h"
 
 int main(int argc, char** argv) {
 #ifndef _WIN32
@@ -23,14 +20,10 @@ int main(int argc, char** argv) {
 #endif
   marbelo::cli::ProcessStreams streams;
   try {
-#ifdef _WIN32
-    marbelo::FileSteps& system = marbelo::win::Win32FileSteps::System();  // the window's own files and messages
-#else
-    marbelo::FileSteps& system = marbelo::posix::PosixFileSteps::System();
-#endif
-    marbelo::cli::InterruptCleanup steps(system);
+    marbelo::cli::InterruptCleanup steps(marbelo::cli::SystemFileSteps());
     marbelo::PageFileStore store(steps);
-    return marbelo::cli::RunMarbeloPage(marbelo::cli::CommandLineArguments(argc, argv), streams, store);
+    return marbelo::cli::RunMarbeloPage(marbelo::cli::CommandLineArguments(argc, argv), streams, store,
+                                        marbelo::cli::SystemHostAscii());
   } catch (const std::exception& failure) {
     streams.WriteErr(std::string("marbelo-page: ") + failure.what() + "\n");
     return marbelo::cli::kFailure;

@@ -5,7 +5,7 @@
 #include "core/address_counter.h"
 #include "core/errors.h"
 #include "core/number_text.h"
-#include "core/page_writer.h"
+#include "core/pasted_address.h"
 
 namespace marbelo::cli {
 namespace {
@@ -29,23 +29,57 @@ std::size_t WidthOption(const PageRequest& request) {
   return static_cast<std::size_t>(width);
 }
 
+// A glob's own characters in an address, kept literal.
+std::string GlobLiteral(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '[' || c == ']' || c == '{' || c == '}' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Which number is counted, where the file name has others: they are said,
+// and the pattern that counts the nearest of them.
+std::string CounterNote(const std::string& address, const CounterParts& parts) {
+  const std::size_t nameStart = address.rfind('/', parts.Folder.size()) + 1;
+  const std::string name = address.substr(nameStart, address.find_first_of("?#", nameStart) - nameStart);
+  std::string others;
+  for (const DigitRun& run : parts.OtherCandidates) others += (others.empty() ? "" : ", ") + run.Digits;
+  const DigitRun& nearest = parts.OtherCandidates.back();
+  const std::string pattern = GlobLiteral(address.substr(0, nearest.At)) + "[" + nearest.Digits + "-LAST]" +
+                              GlobLiteral(address.substr(nearest.At + nearest.Digits.size()));
+  return "counting the " + parts.Number + " in " + name + ", not the " + others +
+         "; --glob counts another, as in --glob '" + pattern + "'";
+}
+
 }  // namespace
 
-PageTexts ResolvePageTexts(const PageRequest& request) {
+PageTexts ResolvePageTexts(const PageRequest& request, const HostAscii& hosts) {
   // The window's starting values, where neither the address nor an option
   // gives a part.
-  PageTexts texts{"", "0", Utf8Text(request.Last), 1, ""};
+  PageTexts texts;
+  texts.First.assign(1, '0');
+  texts.Last = TrimPasted(Utf8Text(request.Last));
   if (request.Address) {
-    const std::string address = Utf8Text(*request.Address);
+    const std::string address = TakePastedAddress(Utf8Text(*request.Address), hosts);
     const auto parts = SplitAtCounter(address);
-    if (!parts) throw Error("the address '" + address + "' has no number to count: its path holds no digit");
+    if (!parts) {
+      throw Error("the address '" + address + "' has no number to count: neither its path nor its query holds a digit");
+    }
     texts.Folder = parts->Folder;
     texts.First = parts->Number;
     texts.Extension = parts->Extension;
     texts.PadWidth = CopiedNumberWidth(parts->Number);
+    texts.WideNumbers = true;
+    texts.ShowsLastSegment = true;
+    if (!parts->OtherCandidates.empty()) texts.Notes.push_back(CounterNote(address, *parts));
   }
   if (request.Folder) texts.Folder = Utf8Text(*request.Folder);
-  if (request.First) texts.First = Utf8Text(*request.First);
+  if (request.First) {
+    texts.First = Utf8Text(*request.First);
+    texts.WideNumbers = true;
+  }
   if (request.Extension) texts.Extension = Utf8Text(*request.Extension);
   if (request.Pad) texts.PadWidth = WidthOption(request);
   return texts;
@@ -53,6 +87,11 @@ PageTexts ResolvePageTexts(const PageRequest& request) {
 
 PageNumbers ReadNumbers(const PageTexts& texts, ProgressDisplay& progress) {
   RefuseBeyondAscii(texts.Last);
+  if (texts.WideNumbers) {
+    TextToInt64(texts.Last);  // the last number's error comes first, as in the window
+    RefuseBeyondAscii(texts.First);
+    return ReadWidePageNumbers(texts.First, texts.Last, texts.PadWidth, progress);
+  }
   const std::int32_t last = TextToInt(texts.Last);
   RefuseBeyondAscii(texts.First);
   if (last < 0) {

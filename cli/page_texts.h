@@ -1,33 +1,48 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "arguments.h"
+#include "core/host_ascii.h"
 #include "core/page_writer.h"
 #include "core/text.h"
 
 namespace marbelo::cli {
 
-// The texts of a page or list, as UTF-8, and its pad width.
+// The texts of a page or list, as UTF-8, its pad width, and how its
+// numbers are read.
 struct PageTexts {
   std::string Folder, First, Last;
   std::size_t PadWidth = 1;
   std::string Extension;
+  // A copied address or --first: numbers of 64 bits, as --glob counts, and
+  // a range that runs down is refused. Else the window's 32-bit numbers.
+  bool WideNumbers = false;
+  // The address's last path segment is the link's text (as --glob has it);
+  // else the number and the extension are, as in the window.
+  bool ShowsLastSegment = false;
+  // What the run says besides its output, unless asked to be quiet: which
+  // of the file name's numbers it counts.
+  std::vector<std::string> Notes;
 
   friend bool operator==(const PageTexts&, const PageTexts&) = default;
 };
 
-// Cuts the copied address at the number to count (the last run of digits
-// in its path), lets the options override its parts, and takes the pad
-// width from --zeros (its characters) or --width, else from the copied
-// number's leading zeros. Throws Error for an address with no number and
-// for a negative width, EConvertError for a width that is no integer.
-PageTexts ResolvePageTexts(const PageRequest& request);
+// Takes the copied address as it was pasted (TakePastedAddress, its host
+// through `hosts`), cuts it at the number a person means (SplitAtCounter),
+// lets the options override its parts, and takes the pad width from
+// --zeros (its characters) or --width, else from the copied number's
+// leading zeros. LAST loses the white space around it. Throws Error for an
+// address that cannot be taken or has no number, and for a negative width;
+// EConvertError for a width that is no integer.
+PageTexts ResolvePageTexts(const PageRequest& request, const HostAscii& hosts);
 
-// The first and last numbers as the window's page build reads them, in its
-// order (last, then first), with the command line's words where they say
-// more: a text that is no number is quoted as it was typed, and a negative
-// last number is refused as such. Throws EConvertError or Error.
+// The first and last numbers in the window's order (last, then first),
+// with the command line's words where they say more: a text that is no
+// number is quoted as it was typed, a negative last number is refused as
+// such, and so is, for wide numbers, a last number below the first.
+// Throws EConvertError or Error.
 PageNumbers ReadNumbers(const PageTexts& texts, ProgressDisplay& progress);
 
 }  // namespace marbelo::cli

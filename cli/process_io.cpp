@@ -9,6 +9,8 @@
 #include "core/errors.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 
@@ -45,6 +47,9 @@ ProcessStreams::ProcessStreams() {
 #ifdef _WIN32
   outIsTerminal_ = IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE));
   errIsTerminal_ = IsConsole(::GetStdHandle(STD_ERROR_HANDLE));
+  // A message ends in LF, as standard output's lines and as on every other
+  // system, not in the CR LF the C library's text mode would make of it.
+  ::_setmode(::_fileno(stderr), _O_BINARY);
 #else
   // A closed pipe is then a write that fails with EPIPE, which ends the run
   // quietly, the same way on every system, instead of a signal.

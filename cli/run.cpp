@@ -65,10 +65,13 @@ std::vector<std::string> WriteLines(const PageRequest& request, Streams& streams
   });
 }
 
-void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore& store) {
+// What follows the text's last "/": an address's last path segment.
+std::string_view AfterLastSlash(std::string_view text) { return text.substr(text.rfind('/') + 1); }
+
+void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore& store, const HostAscii& hosts) {
   // A bar on the terminal the lines themselves go to would only come between them.
   ProgressBar::Draw draw;
-  if (streams.ErrIsTerminal() && (request.Output || !streams.OutIsTerminal())) {
+  if (!request.Quiet && streams.ErrIsTerminal() && (request.Output || !streams.OutIsTerminal())) {
     draw = [&streams](std::string_view bar) { streams.WriteErr(bar); };
   }
   ProgressBar progress(std::move(draw));
@@ -81,14 +84,31 @@ void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore
       request.List ? WriteGlobList(lines, glob, progress) : WriteGlobPage(lines, glob, progress);
     });
   } else {
-    const PageTexts texts = ResolvePageTexts(request);
+    const PageTexts texts = ResolvePageTexts(request, hosts);
     const PageNumbers numbers = ReadNumbers(texts, progress);
-    // Addresses every client follows, and link texts any browser shows.
-    const Text folder = PercentEncoded(texts.Folder), extension = PercentEncoded(texts.Extension);
-    const Text shownExtension = HtmlText(texts.Extension);
+    if (!request.Quiet) {
+      for (const std::string& note : texts.Notes) Report(streams, note);
+    }
+    // Addresses every client follows, the same in a list and in a page's
+    // hrefs, and link texts any browser shows.
+    const Text listFolder = PercentEncoded(texts.Folder), listExtension = PercentEncoded(texts.Extension);
+    const Text hrefFolder = HrefText(texts.Folder), hrefExtension = HrefText(texts.Extension);
+    LinkTexts link{hrefFolder, hrefExtension, "", "", true};
+    Text shownFolder, shownExtension = HtmlText(texts.Extension);
+    if (texts.ShowsLastSegment) {
+      if (texts.Extension.find('/') != std::string::npos) {
+        // The number stands in a folder: the last segment is the same for every link.
+        shownExtension = HtmlText(AfterLastSlash(texts.Extension));
+        link.ShowsTheNumber = false;
+      } else {
+        shownFolder = HtmlText(AfterLastSlash(texts.Folder));
+      }
+    }
+    link.ShownFolder = shownFolder;
+    link.ShownExtension = shownExtension;
     notKept = WriteLines(request, streams, store, [&](StreamLines& lines) {
-      request.List ? WriteAddressList(lines, folder, extension, numbers, progress)
-                   : WriteLinkPage(lines, LinkTexts{folder, extension, shownExtension}, numbers, progress);
+      request.List ? WriteAddressList(lines, listFolder, listExtension, numbers, progress)
+                   : WriteLinkPage(lines, link, numbers, progress);
     });
   }
   progress.Finish();
@@ -116,7 +136,8 @@ std::string WriteErrorMessage(const EWriteError& failure) {
 
 }  // namespace
 
-int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams, PageFileStore& store) {
+int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams, PageFileStore& store,
+                   const HostAscii& hosts) {
   try {
     const Command command = ParseArguments(arguments);
     if (const auto* usage = std::get_if<UsageError>(&command)) {
@@ -129,7 +150,7 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
     } else if (std::holds_alternative<ShowVersion>(command)) {
       streams.WriteOut(std::string(kName) + " " MARBELO_VERSION_TEXT "\n");
     } else {
-      WritePageOrList(std::get<PageRequest>(command), streams, store);
+      WritePageOrList(std::get<PageRequest>(command), streams, store, hosts);
     }
     return kDone;
   } catch (const OutputClosed&) {

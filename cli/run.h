@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "core/host_ascii.h"
 #include "core/page_file.h"
 #include "native_text.h"
 #include "streams.h"
@@ -12,10 +13,12 @@ namespace marbelo::cli {
 enum ExitCode : int { kDone = 0, kFailure = 1, kWrongUsage = 2, kOutputClosed = 141 };
 
 // One run of marbelo-page on the arguments after the program's name: the
-// page or the list to a file through `store`, or to standard output.
+// page or the list to a file through `store`, or to standard output; a
+// copied address's host in ASCII through `hosts`.
 // The lines are written as they are made, in constant memory. Every failure
 // is reported on standard error as "marbelo-page: MESSAGE"; a closed
 // standard output is not.
-int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams, PageFileStore& store);
+int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams, PageFileStore& store,
+                   const HostAscii& hosts);
 
 }  // namespace marbelo::cli

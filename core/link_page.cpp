@@ -73,7 +73,9 @@ void BuildLinkPage(PageLines& lines, TextView folder, TextView first, TextView l
   const PageNumbers numbers = ReadPageNumbers(first, last, zeros, progress);
   // The whole page is sized before the first byte, so a range too large for
   // memory fails at once instead of after minutes of work.
-  const auto bytes = LinkPageByteCount(folder.size(), extension.size(), numbers.First, numbers.Last, numbers.PadWidth);
+  // The window's numbers: 32 bits, as ReadPageNumbers read them.
+  const auto bytes = LinkPageByteCount(folder.size(), extension.size(), static_cast<std::int32_t>(numbers.First),
+                                       static_cast<std::int32_t>(numbers.Last), numbers.PadWidth);
   if (!bytes || *bytes > std::numeric_limits<std::size_t>::max()) throw EOutOfMemory();
   lines.Reserve(static_cast<std::size_t>(*bytes));
   WriteLinkPage(lines, folder, extension, numbers, progress);

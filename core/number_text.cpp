@@ -33,9 +33,9 @@ bool IsHexPrefixAt(TextView s, std::size_t i, std::size_t& digitsStart) {
   return false;
 }
 
-}  // namespace
-
-std::int32_t TextToInt(TextView text) {
+// The rules of TextToInt for an integer of `bits` bits, as the bits of its
+// two's complement.
+std::uint64_t ReadInteger(TextView text, unsigned bits) {
   const TextView s = text.substr(0, text.find('\0'));
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
@@ -44,33 +44,53 @@ std::int32_t TextToInt(TextView text) {
     negative = s[i] == '-';
     ++i;
   }
+  const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
 
   std::size_t digits = 0;
   if (IsHexPrefixAt(s, i, digits)) {
     if (digits == s.size()) ThrowNotAnInteger(text);
-    std::uint32_t value = 0;
+    std::uint64_t value = 0;
     for (std::size_t k = digits; k < s.size(); ++k) {
       const int d = HexDigit(s[k]);
-      if (d < 0 || (value >> 28) != 0) ThrowNotAnInteger(text);
-      value = (value << 4) | static_cast<std::uint32_t>(d);
+      if (d < 0 || (value >> (bits - 4)) != 0) ThrowNotAnInteger(text);
+      value = (value << 4) | static_cast<std::uint64_t>(d);
     }
-    if (negative) value = 0u - value;  // negation modulo 2^32
-    return static_cast<std::int32_t>(value);
+    if (negative) value = (0 - value) & mask;  // negation modulo 2^bits
+    return value;
   }
 
   if (i == s.size()) ThrowNotAnInteger(text);
-  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+  const std::uint64_t limit = (std::uint64_t{1} << (bits - 1)) - (negative ? 0 : 1);
   std::uint64_t value = 0;
+  bool beyond = false;
   for (std::size_t k = i; k < s.size(); ++k) {
     if (s[k] < '0' || s[k] > '9') ThrowNotAnInteger(text);
-    value = value * 10 + static_cast<std::uint64_t>(s[k] - '0');
-    if (value > limit) ThrowNotAnInteger(text);
+    if (!beyond) {
+      const auto digit = static_cast<std::uint64_t>(s[k] - '0');
+      beyond = value > (limit - digit) / 10;
+      value = value * 10 + digit;
+    }
   }
-  return static_cast<std::int32_t>(negative ? 0 - value : value);
+  if (beyond) {
+    // The window's 32 bits say no more than the platform did; the wide numbers name their limit.
+    if (bits < 64) ThrowNotAnInteger(text);
+    throw EConvertError("'" + Cp1251ToUtf8(text) + "' is beyond " +
+                        (negative ? "-9223372036854775808, the smallest" : "9223372036854775807, the largest") +
+                        " number counted");
+  }
+  return (negative ? 0 - value : value) & mask;
 }
 
-Text IntToText(std::int32_t value) {
-  char buffer[16];
+}  // namespace
+
+std::int32_t TextToInt(TextView text) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadInteger(text, 32))); }
+
+std::int64_t TextToInt64(TextView text) { return static_cast<std::int64_t>(ReadInteger(text, 64)); }
+
+Text IntToText(std::int32_t value) { return IntToText(std::int64_t{value}); }
+
+Text IntToText(std::int64_t value) {
+  char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return Text(buffer, result.ptr);
 }

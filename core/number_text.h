@@ -12,8 +12,15 @@ namespace marbelo {
 // Throws EConvertError "'TEXT' is not a valid integer value".
 std::int32_t TextToInt(TextView text);
 
+// The same rules for a 64-bit integer (decimal from -2^63 to 2^63-1,
+// hexadecimal of at most 64 significant bits). A decimal number beyond that
+// throws EConvertError "'TEXT' is beyond 9223372036854775807, the largest
+// number counted" (or -9223372036854775808, the smallest).
+std::int64_t TextToInt64(TextView text);
+
 // Decimal, "-" before a negative number, no leading zeros.
 Text IntToText(std::int32_t value);
+Text IntToText(std::int64_t value);
 
 // Removes every character with a code from 0 to 32 at both ends.
 Text TrimBlanks(TextView text);

@@ -60,7 +60,7 @@ namespace {
 class CountingLine {
  public:
   // `around` holds one text more than the line has number places.
-  CountingLine(std::span<const Text> around, std::int32_t start, std::size_t padWidth) : around_(around) {
+  CountingLine(std::span<const Text> around, std::int64_t start, std::size_t padWidth) : around_(around) {
     Lay(PadWithZeros(IntToText(start), padWidth));
   }
 
@@ -97,60 +97,12 @@ class CountingLine {
   std::array<std::size_t, 2> at_{};
 };
 
-// A pad width past this is written as a run of zeros before each number
-// text, in pieces, instead of inside a line laid whole: memory stays small
-// and the first line goes out at once, however wide the pad.
-constexpr std::size_t kWidestLaidPad = 4096;
-
-// The lines of WriteNumberedLines for a pad wider than kWidestLaidPad.
-template <typename Lines>
-void WriteWidelyPaddedLines(Lines& lines, std::span<const Text> around, const PageNumbers& numbers,
-                            ProgressDisplay& progress) {
-  for (std::int64_t n = numbers.First; n <= numbers.Last; ++n) {
-    const Text number = IntToText(static_cast<std::int32_t>(n));
-    lines.Put(around[0]);
-    for (std::size_t p = 1; p < around.size(); ++p) {
-      lines.PutZeros(numbers.PadWidth - number.size());
-      lines.Put(number);
-      lines.Put(around[p]);
-    }
-    lines.EndLine();
-    progress.SetProgress(static_cast<std::int32_t>(n));
-  }
-}
-
-// One line for every number from first to last, the number text in each
-// place between the texts of `around`; Progress set after each line.
-template <typename Lines>
-void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNumbers& numbers,
-                        ProgressDisplay& progress) {
-  if (numbers.PadWidth > kWidestLaidPad) return WriteWidelyPaddedLines(lines, around, numbers, progress);
-  // A 64-bit counter, so that a last number of 2147483647 ends the loop.
-  std::int64_t n = numbers.First;
-  const std::int64_t last = numbers.Last;
-  Text line;
-  for (; n <= last && n < 0; ++n) {
-    const Text number = PadWithZeros(IntToText(static_cast<std::int32_t>(n)), numbers.PadWidth);
-    line = around[0];
-    for (std::size_t p = 1; p < around.size(); ++p) line.append(number).append(around[p]);
-    lines.Append(line);
-    progress.SetProgress(static_cast<std::int32_t>(n));
-  }
-  if (n > last) return;
-  CountingLine counting(around, static_cast<std::int32_t>(n), numbers.PadWidth);
-  for (;; counting.Increment(), ++n) {
-    lines.Append(counting.Line());
-    progress.SetProgress(static_cast<std::int32_t>(n));
-    if (n == last) break;
-  }
-}
-
-// A glob's count, up to 2^63, on a display that counts in 32 bits: each
-// address's index is divided down so that the last one is at most its
+// A count of up to 2^63 lines on a display that counts in 32 bits: each
+// line's index is divided down so that the last one is at most its
 // greatest value.
-class GlobProgress {
+class RangeProgress {
  public:
-  GlobProgress(std::uint64_t count, ProgressDisplay& display)
+  RangeProgress(std::uint64_t count, ProgressDisplay& display)
       : scale_(count / (std::uint64_t{INT32_MAX} + 1) + 1), display_(display) {
     display_.SetProgress(0);
     display_.SetMaxValue(static_cast<std::int32_t>((count - 1) / scale_));
@@ -162,10 +114,85 @@ class GlobProgress {
   ProgressDisplay& display_;
 };
 
+// Each number's line done, as the page's numbers have the display follow it.
+class NumberProgress {
+ public:
+  NumberProgress(const PageNumbers& numbers, ProgressDisplay& display) : numbers_(numbers), display_(display) {}
+  void Done(std::int64_t n) {
+    if (numbers_.ProgressCountsTheRange) {
+      // The reader set the display up for the range's count; the index's scale is the same.
+      const auto index = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(numbers_.First);
+      display_.SetProgress(static_cast<std::int32_t>(index / Scale()));
+    } else {
+      display_.SetProgress(static_cast<std::int32_t>(n));
+    }
+  }
+
+ private:
+  std::uint64_t Scale() const {
+    const std::uint64_t count = static_cast<std::uint64_t>(numbers_.Last) - static_cast<std::uint64_t>(numbers_.First) + 1;
+    return count / (std::uint64_t{INT32_MAX} + 1) + 1;
+  }
+
+  const PageNumbers& numbers_;
+  ProgressDisplay& display_;
+};
+
+// A pad width past this is written as a run of zeros before each number
+// text, in pieces, instead of inside a line laid whole: memory stays small
+// and the first line goes out at once, however wide the pad.
+constexpr std::size_t kWidestLaidPad = 4096;
+
+// The lines of WriteNumberedLines for a pad wider than kWidestLaidPad.
+template <typename Lines>
+void WriteWidelyPaddedLines(Lines& lines, std::span<const Text> around, const PageNumbers& numbers,
+                            NumberProgress& progress) {
+  for (std::int64_t n = numbers.First;; ++n) {
+    const Text number = IntToText(n);
+    lines.Put(around[0]);
+    for (std::size_t p = 1; p < around.size(); ++p) {
+      lines.PutZeros(numbers.PadWidth - number.size());
+      lines.Put(number);
+      lines.Put(around[p]);
+    }
+    lines.EndLine();
+    progress.Done(n);
+    if (n == numbers.Last) break;
+  }
+}
+
+// One line for every number from first to last, the number text in each
+// place between the texts of `around`; Progress set after each line.
+template <typename Lines>
+void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNumbers& numbers,
+                        ProgressDisplay& display) {
+  if (numbers.Last < numbers.First) return;
+  NumberProgress progress(numbers, display);
+  if (numbers.PadWidth > kWidestLaidPad) return WriteWidelyPaddedLines(lines, around, numbers, progress);
+  // Each loop stops at the last number itself, so that the greatest one ends it.
+  std::int64_t n = numbers.First;
+  const std::int64_t last = numbers.Last;
+  Text line;
+  for (; n < 0; ++n) {
+    const Text number = PadWithZeros(IntToText(n), numbers.PadWidth);
+    line = around[0];
+    for (std::size_t p = 1; p < around.size(); ++p) line.append(number).append(around[p]);
+    lines.Append(line);
+    progress.Done(n);
+    if (n == last) return;
+  }
+  CountingLine counting(around, n, numbers.PadWidth);
+  for (;; counting.Increment(), ++n) {
+    lines.Append(counting.Line());
+    progress.Done(n);
+    if (n == last) break;
+  }
+}
+
 // One line a glob address, made by `line` from the address.
 template <typename Lines, typename MakeLine>
 void WriteGlobLines(Lines& lines, const UrlGlob& glob, ProgressDisplay& display, MakeLine line) {
-  GlobProgress progress(glob.Count(), display);
+  RangeProgress progress(glob.Count(), display);
   UrlGlob::Addresses addresses(glob);
   std::uint64_t index = 0;
   do {
@@ -181,28 +208,47 @@ PageNumbers ReadPageNumbers(TextView first, TextView last, TextView zeros, Progr
 }
 
 PageNumbers ReadPageNumbers(TextView first, TextView last, std::size_t padWidth, ProgressDisplay& progress) {
+  const std::int32_t lastNumber = TextToInt(last);
+  const std::int32_t firstNumber = TextToInt(first);
+  progress.SetProgress(firstNumber);
+  progress.SetMaxValue(lastNumber);
+  return PageNumbers{firstNumber, lastNumber, padWidth};
+}
+
+PageNumbers ReadWidePageNumbers(TextView first, TextView last, std::size_t padWidth, ProgressDisplay& progress) {
   PageNumbers numbers;
-  numbers.Last = TextToInt(last);
+  numbers.Last = TextToInt64(last);
   numbers.PadWidth = padWidth;
-  numbers.First = TextToInt(first);
-  progress.SetProgress(numbers.First);
-  progress.SetMaxValue(numbers.Last);
+  numbers.First = TextToInt64(first);
+  if (numbers.Last < numbers.First) {
+    throw Error("the last number '" + Text(last) + "' is below the first, '" + Text(first) +
+                "': a page counts up from its first number to its last");
+  }
+  numbers.ProgressCountsTheRange = true;
+  RangeProgress(static_cast<std::uint64_t>(numbers.Last) - static_cast<std::uint64_t>(numbers.First) + 1, progress);
   return numbers;
 }
 
 template <typename Lines>
 void WriteLinkPage(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
                    ProgressDisplay& progress) {
-  WriteLinkPage(lines, LinkTexts{folder, extension, extension}, numbers, progress);
+  WriteLinkPage(lines, LinkTexts{folder, extension, "", extension}, numbers, progress);
 }
 
 template <typename Lines>
 void WriteLinkPage(Lines& lines, const LinkTexts& texts, const PageNumbers& numbers, ProgressDisplay& progress) {
-  const Text around[] = {Text(kLinkOpen) + Text(texts.Folder), Text(texts.Extension) + Text(kLinkMiddle),
-                         Text(texts.ShownExtension) + Text(kLinkClose)};
+  const Text open = Text(kLinkOpen) + Text(texts.Folder);
+  const Text middle = Text(texts.Extension) + Text(kLinkMiddle) + Text(texts.ShownFolder);
+  const Text close = Text(texts.ShownExtension) + Text(kLinkClose);
+  const Text withNumberShown[] = {open, middle, close};
+  const Text withoutNumberShown[] = {open, middle + close};
   lines.Append(kTitleLine);
   lines.Append(kBodyLine);
-  WriteNumberedLines(lines, around, numbers, progress);
+  if (texts.ShowsTheNumber) {
+    WriteNumberedLines(lines, std::span<const Text>(withNumberShown), numbers, progress);
+  } else {
+    WriteNumberedLines(lines, std::span<const Text>(withoutNumberShown), numbers, progress);
+  }
   lines.Append(kCloseParagraphLine);
   lines.Append(kCloseBodyLine);
 }
@@ -223,7 +269,7 @@ void WriteGlobPage(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress)
     const std::size_t slash = address.rfind('/');
     const TextView text = slash == TextView::npos ? address : address.substr(slash + 1);
     line.assign(kLinkOpen);
-    AppendPercentEncoded(line, address);
+    AppendHrefText(line, address);
     line.append(kLinkMiddle);
     AppendHtmlText(line, text);
     line.append(kLinkClose);

@@ -65,8 +65,12 @@ class StreamLines {
 
 // The numbers of a page, as its build reads them.
 struct PageNumbers {
-  std::int32_t First = 0, Last = 0;
+  std::int64_t First = 0, Last = 0;
   std::size_t PadWidth = 0;
+  // How the display follows the build: each number itself, as the window's
+  // gauge has it; or, for numbers beyond its 32 bits, how many of the
+  // range's numbers are done, scaled to them.
+  bool ProgressCountsTheRange = false;
 };
 
 // Reads the texts in the page build's order (the last number, the pad width
@@ -76,6 +80,12 @@ struct PageNumbers {
 PageNumbers ReadPageNumbers(TextView first, TextView last, TextView zeros, ProgressDisplay& progress);
 // The same with the pad width given as a number.
 PageNumbers ReadPageNumbers(TextView first, TextView last, std::size_t padWidth, ProgressDisplay& progress);
+
+// The command line's numbers: 64 bits (TextToInt64), read in the same
+// order, and a range that runs down is refused (Error, naming both
+// numbers) rather than giving a page without links. The display counts the
+// range (ProgressCountsTheRange).
+PageNumbers ReadWidePageNumbers(TextView first, TextView last, std::size_t padWidth, ProgressDisplay& progress);
 
 // The one way the page's lines are made, into PageLines (the window's page,
 // held whole) or StreamLines (written as it goes). `Lines` is one of the two.
@@ -87,12 +97,13 @@ template <typename Lines>
 void WriteLinkPage(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
                    ProgressDisplay& progress);
 
-// A page whose links point at one text and show another (the command line's
-// addresses percent-encoded, their texts escaped); the window's page shows
-// what it points at.
+// A page whose links point at one text and show another (the command
+// line's addresses as hrefs, their last path segments escaped); the
+// window's page shows what it points at.
 struct LinkTexts {
-  TextView Folder, Extension;  // of the address
-  TextView ShownExtension;     // after the number in the link's text
+  TextView Folder, Extension;          // of the href
+  TextView ShownFolder, ShownExtension;  // around the number in the link's text
+  bool ShowsTheNumber = true;          // false: the text is ShownExtension alone
 };
 template <typename Lines>
 void WriteLinkPage(Lines& lines, const LinkTexts& texts, const PageNumbers& numbers, ProgressDisplay& progress);

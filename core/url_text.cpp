@@ -1,5 +1,6 @@
 #include "url_text.h"
 
+#include <algorithm>
 #include <string>
 
 #include "code_page.h"
@@ -30,6 +31,22 @@ void AppendPercentEncoded(Text& out, TextView address) {
       out += kHex[byte >> 4];
       out += kHex[byte & 0x0F];
     }
+  }
+}
+
+Text HrefText(TextView address) {
+  Text out;
+  AppendHrefText(out, address);
+  return out;
+}
+
+void AppendHrefText(Text& out, TextView address) {
+  for (std::size_t at = 0; at < address.size();) {
+    const std::size_t amp = std::min(address.find('&', at), address.size());
+    AppendPercentEncoded(out, address.substr(at, amp - at));
+    if (amp == address.size()) break;
+    out += "&amp;";
+    at = amp + 1;
   }
 }
 

@@ -12,6 +12,11 @@ namespace marbelo {
 Text PercentEncoded(TextView address);
 void AppendPercentEncoded(Text& out, TextView address);
 
+// The address as a page's href holds it: percent-encoded, and "&" as
+// "&amp;", so that a browser follows the very address PercentEncoded gives.
+Text HrefText(TextView address);
+void AppendHrefText(Text& out, TextView address);
+
 // A link's text for a page in any code page: '&', '<' and '>' escaped,
 // every non-ASCII character as a numeric character reference.
 Text HtmlText(TextView text);

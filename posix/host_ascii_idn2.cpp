@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace marbelo {
+namespace marbelo::posix {
 
 HostAscii::Result Idn2HostAscii::ToAscii(TextView host) const {
   // libidn2 reads up to a NUL: one inside would cut the host short unseen.
@@ -19,4 +19,4 @@ HostAscii::Result Idn2HostAscii::ToAscii(TextView host) const {
   return {Text(reinterpret_cast<const char*>(ascii)), ""};
 }
 
-}  // namespace marbelo
+}  // namespace marbelo::posix

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/host_ascii.h"
 
-namespace marbelo {
+namespace marbelo::posix {
 
 // libidn2's lookup conversion: IDNA2008 after UTS #46's non-transitional
 // mapping, as browsers look hosts up ("faß.de" keeps its "ß").
@@ -10,4 +10,4 @@ class Idn2HostAscii final : public HostAscii {
   Result ToAscii(TextView host) const override;
 };
 
-}  // namespace marbelo
+}  // namespace marbelo::posix

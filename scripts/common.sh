@@ -8,7 +8,7 @@ MARBELO_PACKAGES=(cmake make g++ libgtest-dev googletest libidn2-dev
   wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick python3 wget
   clang libclang-rt-14-dev curl aria2
   dpkg-dev help2man man-db unzip lintian
-  libacl1-dev libattr1-dev acl attr e2fsprogs ntfs-3g util-linux)
+  libacl1-dev libattr1-dev acl attr e2fsprogs ntfs-3g util-linux chromium)
 
 marbelo_ensure_packages() {
   local missing=() p

@@ -57,6 +57,13 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
       {{"http://h/1.jpg", "-1"}, Request("http://h/1.jpg", "-1")},
       {{"-$10"}, Request(std::nullopt, "-$10")},
       {{"-x1F"}, Request(std::nullopt, "-x1F")},
+      // A number however large, or pasted with its white space, is the last number; with a part of a range
+      // given, so is any text, for the number's own message.
+      {{"99999999999999999999"}, Request(std::nullopt, "99999999999999999999")},
+      {{" 12\n"}, Request(std::nullopt, " 12\n")},
+      {{"--folder", "f/", "x"}, With(Request(std::nullopt, "x"), [](PageRequest& r) { r.Folder = Native("f/"); })},
+      {{"-q", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Quiet = true; })},
+      {{"--quiet", "a/1.jpg", "9"}, With(Request("a/1.jpg", "9"), [](PageRequest& r) { r.Quiet = true; })},
       {{"--", "--list", "-o"}, Request("--list", "-o")},
       {{"-", "9"}, Request("-", "9")},
       // A value is the next argument, whatever it looks like.
@@ -86,7 +93,13 @@ TEST(ParseArguments, WrongUsageSaysWhatIsWrong) {
       {{"--bogus", "1"}, "unknown option '--bogus'"},
       {{"--bogus=1", "1"}, "unknown option '--bogus'"},
       {{"--Folder", "f", "1"}, "unknown option '--Folder'"},
-      {{"-q", "1"}, "unknown option '-q'"},
+      {{"-Q", "1"}, "unknown option '-Q'"},
+      {{"-qx", "1"}, "unknown option '-qx'"},
+      // One argument that is no number, and no part of a range given: an address whose last number was forgotten.
+      {{"https://h.example/p/030.jpg"}, "missing the last number"},
+      {{"-o", "p", "h.example/p/030.jpg"}, "missing the last number"},
+      {{"D:\\Scans\\page_01.tif"}, "missing the last number"},
+      {{"IMG_0005"}, "missing the last number"},
       {{"-hx"}, "unknown option '-hx'"},
       {{"--list=yes", "1"}, "option '--list' takes no value"},
       {{"1", "--folder"}, "option '--folder' needs a value"},

@@ -96,13 +96,24 @@ class Failures(Scratch):
         cases = [
             (["http://h/p/1.jpg", "abc"], b"'abc' is not a valid integer value"),
             (["http://h/p/1.jpg", ""], b"'' is not a valid integer value"),
-            (["http://h/p/1.jpg", "5 "], b"'5 ' is not a valid integer value"),
+            (["http://h/p/1.jpg", "5 x"], b"'5 x' is not a valid integer value"),
+            (["--folder", "p/", "-5 "], b"the last number '-5' is below 0: a page counts up to a last number of 0 "
+                                        b"or more"),
             (["--first", "\t1", "5"], b"'\t1' is not a valid integer value"),
             (["--first", "x", "y"], b"'y' is not a valid integer value"),
-            (["http://h/p/x.jpg", "5"], b"the address 'http://h/p/x.jpg' has no number to count: its path holds "
-                                        b"no digit"),
-            (["http://h/p/1.jpg", "-1"], b"the last number '-1' is below 0: a page counts up to a last number of 0 "
-                                         b"or more"),
+            (["http://h/p/x.jpg", "5"], b"the address 'http://h/p/x.jpg' has no number to count: neither its path "
+                                        b"nor its query holds a digit"),
+            (["http://h/p/1.jpg", "-1"], b"the last number '-1' is below the first, '1': a page counts up from its "
+                                         b"first number to its last"),
+            (["https://h.example/p/030.jpg", "12"], b"the last number '12' is below the first, '030': a page counts "
+                                                    b"up from its first number to its last"),
+            (["--first", "5", "3"], b"the last number '3' is below the first, '5': a page counts up from its first "
+                                    b"number to its last"),
+            (["h/p/1.jpg", "9223372036854775808"], b"'9223372036854775808' is beyond 9223372036854775807, the "
+                                                  b"largest number counted"),
+            (["mailto:a@b.example", "5"], b"the address's scheme 'mailto:' names no file: give the address of one "
+                                          b"file of the series"),
+            (["https://h.example/a\nb/1.jpg", "5"], b"the address holds a line break: give one address"),
             (["--first", "\u0430", "5"], "'\u0430' is not a valid integer value".encode()),
             (["--width", "-2", "5"], b"the width '-2' is below 0"),
             (["--width", "two", "5"], b"'two' is not a valid integer value"),
@@ -188,8 +199,8 @@ class Output(Scratch):
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         self.assertEqual(done.stdout, b"".join(line + b"\r\n" for line in [
             b"<html><title>:: Dazo MARBELO ::</title>", b"<body><p>",
-            b'<a href="%E0%E1%20%22&%3C/0.%D0%B6">0.&#1078;</a><br>',
-            b'<a href="%E0%E1%20%22&%3C/1.%D0%B6">1.&#1078;</a><br>',
+            b'<a href="%E0%E1%20%22&amp;%3C/0.%D0%B6">0.&#1078;</a><br>',
+            b'<a href="%E0%E1%20%22&amp;%3C/1.%D0%B6">1.&#1078;</a><br>',
             b"</p></html>", b"</body>"]))
 
 
@@ -242,7 +253,7 @@ class Terminal(unittest.TestCase):
         self.assertEqual(percents, sorted(percents))
 
     def test_a_failure_is_reported_on_the_terminal(self):
-        code, out, shown = self.run_on_terminal(["x"])
+        code, out, shown = self.run_on_terminal(["--folder", "p/", "x"])
         self.assertEqual((code, out), (1, b""))
         self.assertEqual(shown.replace(b"\r\n", b"\n"), b"marbelo-page: 'x' is not a valid integer value\n")
 
@@ -455,6 +466,129 @@ class Clients(unittest.TestCase):
                 fetched = self.client(["aria2c", "--quiet", "--max-tries=1", "--timeout=20", "-i", "-"],
                                       input=self.listing(folder))
                 self.assertFetchedEveryFile(folder, fetched)
+
+
+class ProxiedClients(unittest.TestCase):
+    """Addresses as people paste them, fetched by real clients through a
+    local server they take for their HTTP proxy, so that it sees the very
+    host and path each client asks for: a host beyond ASCII, a query with
+    "&", an address with the clipboard's line break after it. Every file
+    arrives, none is asked for under a wrong host or name; and a headless
+    browser that follows a page's links asks for the same addresses."""
+
+    IDN_HOST = "xn--e1afmkfd.xn--80akhbyknj4f"  # "пример.испытание"
+    SERIES = {
+        # what is pasted: (the host asked for, the paths and the query it is asked)
+        "http://\u043f\u0440\u0438\u043c\u0435\u0440.\u0438\u0441\u043f\u044b\u0442\u0430\u043d\u0438\u0435/"
+        "\u0444\u043e\u0442\u043e/01.jpg": (IDN_HOST, ["/\u0444\u043e\u0442\u043e/01.jpg",
+                                                        "/\u0444\u043e\u0442\u043e/02.jpg",
+                                                        "/\u0444\u043e\u0442\u043e/03.jpg"], ""),
+        "http://h.example/p/01.jpg?a=1&b=2": ("h.example", ["/p/01.jpg", "/p/02.jpg", "/p/03.jpg"], "a=1&b=2"),
+        # A pasted "&amp;" is asked for as typed, by the list's clients and the page's alike.
+        "http://h.example/r/1.jpg?a=1&amp;b=2": ("h.example", ["/r/1.jpg", "/r/2.jpg", "/r/3.jpg"], "a=1&amp;b=2"),
+        " \"http://h.example/q/001.jpg\"\n": ("h.example", ["/q/001.jpg", "/q/002.jpg", "/q/003.jpg"], ""),
+    }
+
+    @classmethod
+    def setUpClass(cls):
+        cls.asked, cls.pages = [], {}
+
+        class Proxy(QuietHandler):
+            protocol_version = "HTTP/1.0"
+
+            def do_GET(self):
+                url = urllib.parse.urlsplit(self.path)
+                host = url.hostname if url.scheme else self.headers.get("Host", "").split(":")[0]
+                path = urllib.parse.unquote(url.path)
+                if host == "pages.test":
+                    body = cls.pages.get(path)
+                else:
+                    cls.asked.append((host, self.headers.get("Host", "").split(":")[0], path, url.query))
+                    body = f"{host} {path}\n".encode()
+                self.send_response(200 if body is not None else 404)
+                self.send_header("Content-Type", "text/html" if host == "pages.test" else "image/jpeg")
+                self.send_header("Content-Length", str(len(body or b"")))
+                self.end_headers()
+                self.wfile.write(body or b"")
+
+        cls.proxy = LocalServer(Proxy)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.proxy.stop()
+
+    def setUp(self):
+        self.dir = pathlib.Path(tempfile.mkdtemp(prefix="marbelo-page-proxied-"))
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        del self.asked[:]
+
+    def client(self, args, **options):
+        env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
+        env["http_proxy"] = self.proxy.base
+        return subprocess.run(args, env=env, cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=120, **options)
+
+    def assertAskedFor(self, pasted, fetched=None):
+        if fetched is not None:
+            self.assertEqual(fetched.returncode, 0, fetched.stderr)
+        host, paths, query = self.SERIES[pasted]
+        self.assertEqual(sorted(self.asked), [(host, host, path, query) for path in paths])
+
+    def made(self, args):
+        done = run(args)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        return done.stdout
+
+    def test_wget_curl_and_aria2c_read_the_list(self):
+        clients = [["wget", "-nv", "--no-hsts", "--tries=1", "--timeout=20", "-i", "-"],
+                   ["aria2c", "--quiet", "--max-tries=1", "--timeout=20", "--all-proxy=" + self.proxy.base, "-i", "-"]]
+        for pasted in self.SERIES:
+            listing = self.made(["--list", pasted, "3"])
+            for client in clients:
+                with self.subTest(pasted=pasted, client=client[0]):
+                    self.setUp()
+                    self.assertAskedFor(pasted, self.client(client, input=listing))
+            with self.subTest(pasted=pasted, client="curl"):
+                self.setUp()
+                fetched = self.client(["curl", "--silent", "--show-error", "--fail", "--globoff", "--max-time", "20",
+                                       "--output-dir", str(self.dir), "--remote-name-all",
+                                       *listing.decode().split()])
+                self.assertAskedFor(pasted, fetched)
+
+    def test_wget_reads_the_page(self):
+        for pasted in self.SERIES:
+            with self.subTest(pasted=pasted):
+                self.setUp()
+                (self.dir / "page.htm").write_bytes(self.made([pasted, "3"]))
+                self.assertAskedFor(pasted, self.client(["wget", "-nv", "--no-hsts", "--tries=1", "--timeout=20",
+                                                         "--force-html", "-i", "page.htm"]))
+
+    def test_a_browser_follows_the_pages_links(self):
+        browser = shutil.which("chromium")
+        if browser is None:
+            self.skipTest("chromium is not installed")
+        # The page, and beside it a page that asks for every link of the first as the browser resolves it.
+        self.pages["/follow.htm"] = (b'<html><body><iframe id="f" src="page.htm"></iframe><script>'
+                                     b'document.getElementById("f").onload = async () => {'
+                                     b'  const links = [...frames[0].document.links].map(a => a.href);'
+                                     b'  for (const href of links) { try { await fetch(href, {mode: "no-cors"}); }'
+                                     b'                              catch (e) {} }'
+                                     b'  document.body.dataset.followed = links.length;'
+                                     b'};</script></body></html>')
+        for pasted in self.SERIES:
+            with self.subTest(pasted=pasted):
+                self.setUp()
+                self.pages["/page.htm"] = self.made([pasted, "3"])
+                options = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                           "--disable-component-update", "--disable-sync", "--user-data-dir=" + str(self.dir / "profile"),
+                           "--proxy-server=" + self.proxy.base, "--virtual-time-budget=20000", "--dump-dom"]
+                if os.geteuid() == 0:
+                    options.append("--no-sandbox")  # Chromium starts as root only so
+                shown = self.client([browser, *options, "http://pages.test/follow.htm"])
+                self.assertIn(b'data-followed="3"', shown.stdout, shown.stderr[-2000:])
+                # What the browser asks on its own behalf (the time, its components) is no link of the page.
+                self.asked[:] = [a for a in self.asked if not a[0].endswith((".google.com", ".googleapis.com"))]
+                self.assertAskedFor(pasted)
 
 
 class CurlReference(unittest.TestCase):

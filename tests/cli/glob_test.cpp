@@ -13,12 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One line of the error output, whichever line end the system gives it.
-std::string OneLine(std::string err) {
-  if (err.ends_with("\r\n")) err.erase(err.size() - 2, 1);
-  return err;
-}
-
 TEST(Glob, PageAndListOfEveryAddressInCurlsOrder) {
   // "ж" in the pattern: encoded in the addresses, a character reference in the texts.
   const std::string pattern = "http://h/c[1-2]/\xD0\xB6{a,b}.jpg";
@@ -81,7 +75,7 @@ TEST(Glob, ABadPatternIsRefusedBeforeAnyOutputWithItsPosition) {
       if (toFile) arguments.insert(arguments.end(), {"-o", std::string(path.begin(), path.end())});
       const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, arguments, folder.Path());
       EXPECT_EQ(outcome.ExitCode, 2) << c.pattern;
-      EXPECT_EQ(OneLine(outcome.Err), "marbelo-page: " + c.message + "\n");
+      EXPECT_EQ(outcome.Err, "marbelo-page: " + c.message + "\n");
       EXPECT_EQ(outcome.Out, "");
       EXPECT_FALSE(fs::exists(folder.Path() / "page.htm"));
     }

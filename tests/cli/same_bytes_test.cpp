@@ -41,22 +41,31 @@ const PageCase kCases[] = {
     {"NegativeNumbers", {"--first", "-2", "--zeros", "000", "--folder", "x/", "--ext", ".gif", "1"},
      Page({"<a href=\"x/0-2.gif\">0-2.gif</a><br>", "<a href=\"x/0-1.gif\">0-1.gif</a><br>",
            "<a href=\"x/000.gif\">000.gif</a><br>", "<a href=\"x/001.gif\">001.gif</a><br>"})},
-    {"LastBelowFirst", {"--first", "5", "3"}, Page({})},
     {"HexAndLeadingBlank", {"--first", " $A", "0x0B"}, Page({"<a href=\"10\">10</a><br>", "<a href=\"11\">11</a><br>"})},
     {"WidthAtTheTopOfTheRange", {"--width", "11", "--first", "2147483646", "2147483647"},
      Page({"<a href=\"02147483646\">02147483646</a><br>", "<a href=\"02147483647\">02147483647</a><br>"})},
     // Its own page where an address needs more: encoded addresses, escaped texts.
     {"QuotesBackslashesBlanks", {"--folder", "a\"b&c<d e\\\\", "--ext", ". jp&g<\\", "1"},
-     Page({"<a href=\"a%22b&c%3Cd%20e%5C%5C0.%20jp&g%3C%5C\">0. jp&amp;g&lt;\\</a><br>",
-           "<a href=\"a%22b&c%3Cd%20e%5C%5C1.%20jp&g%3C%5C\">1. jp&amp;g&lt;\\</a><br>"})},
+     Page({"<a href=\"a%22b&amp;c%3Cd%20e%5C%5C0.%20jp&amp;g%3C%5C\">0. jp&amp;g&lt;\\</a><br>",
+           "<a href=\"a%22b&amp;c%3Cd%20e%5C%5C1.%20jp&amp;g%3C%5C\">1. jp&amp;g&lt;\\</a><br>"})},
     {"CyrillicAndCharactersOutsideTheCodePage",
      {"--folder", "http://\xD1\x85\xD0\xBE\xD1\x81\xD1\x82/\xE2\x82\xAC\xE6\x97\xA5/", "--zeros",
       "\xD0\xB4\xD0\xB4\xD0\xB4", "--ext", ".\xD0\xB6\xF0\x9F\x98\x80", "--first", "1", "2"},
      Page({"<a href=\"http://%D1%85%D0%BE%D1%81%D1%82/%E2%82%AC%E6%97%A5/001.%D0%B6%F0%9F%98%80\">001.&#1078;&#128512;</a><br>",
            "<a href=\"http://%D1%85%D0%BE%D1%81%D1%82/%E2%82%AC%E6%97%A5/002.%D0%B6%F0%9F%98%80\">002.&#1078;&#128512;</a><br>"})},
     {"AnEncodedAddressIsNotEncodedTwice", {"http://h/%D0%B6/017.jpg?a=1&b=%20", "18"},
-     Page({"<a href=\"http://h/%D0%B6/017.jpg?a=1&b=%20\">017.jpg?a=1&amp;b=%20</a><br>",
-           "<a href=\"http://h/%D0%B6/018.jpg?a=1&b=%20\">018.jpg?a=1&amp;b=%20</a><br>"})},
+     Page({"<a href=\"http://h/%D0%B6/017.jpg?a=1&amp;b=%20\">017.jpg?a=1&amp;b=%20</a><br>",
+           "<a href=\"http://h/%D0%B6/018.jpg?a=1&amp;b=%20\">018.jpg?a=1&amp;b=%20</a><br>"})},
+    // A copied address's link text is its last path segment; a pasted "&amp;" stays as typed.
+    {"TheLinkTextIsTheLastPathSegment", {"https://h.example/p/IMG_0005.jpg", "6"},
+     Page({"<a href=\"https://h.example/p/IMG_0005.jpg\">IMG_0005.jpg</a><br>",
+           "<a href=\"https://h.example/p/IMG_0006.jpg\">IMG_0006.jpg</a><br>"})},
+    {"APastedEscapeStaysAsTyped", {"https://h.example/p/9.jpg?a=1&amp;b=2", "10"},
+     Page({"<a href=\"https://h.example/p/9.jpg?a=1&amp;amp;b=2\">9.jpg?a=1&amp;amp;b=2</a><br>",
+           "<a href=\"https://h.example/p/10.jpg?a=1&amp;amp;b=2\">10.jpg?a=1&amp;amp;b=2</a><br>"})},
+    {"ANumberInAFolderLeavesTheNameAsTheText", {"https://h.example/2019/photo.jpg", "2020"},
+     Page({"<a href=\"https://h.example/2019/photo.jpg\">photo.jpg</a><br>",
+           "<a href=\"https://h.example/2020/photo.jpg\">photo.jpg</a><br>"})},
 };
 
 void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
@@ -123,8 +132,8 @@ TEST(SameBytesFailure, CreateErrorNamesThePathAndTheSystemsReason) {
   std::string reason = outcome.Err.substr(head.size());
   const std::size_t end = reason.find_first_of("\r\n");
   ASSERT_NE(end, std::string::npos) << reason;
-  // One line; CR LF where standard error is in text mode, as on Windows.
-  EXPECT_TRUE(reason.substr(end) == "\n" || reason.substr(end) == "\r\n") << reason;
+  // One line, ending in LF on every system.
+  EXPECT_EQ(reason.substr(end), "\n") << reason;
   reason.resize(end);
   EXPECT_FALSE(reason.empty());
   EXPECT_NE(reason.back(), '.') << reason;

@@ -13,7 +13,7 @@ namespace marbelo::test {
 namespace {
 
 TEST(Idn2HostAscii, GivesTheFormsClientsLookUp) {
-  const Idn2HostAscii hosts;
+  const posix::Idn2HostAscii hosts;
   for (const HostAsciiCase& c : kHostAsciiCases) {
     const HostAscii::Result result = hosts.ToAscii(c.host);
     EXPECT_EQ(result.Ascii, std::optional<std::string>(c.ascii)) << c.host << ": " << result.Refusal;
@@ -23,7 +23,7 @@ TEST(Idn2HostAscii, GivesTheFormsClientsLookUp) {
 }
 
 TEST(Idn2HostAscii, RefusesWhatIdnaForbidsInItsOwnWords) {
-  const Idn2HostAscii hosts;
+  const posix::Idn2HostAscii hosts;
   const std::pair<std::string, std::string> cases[] = {
       {LabelTooLong(), "punycode encoded data will be too large"},
       {"\u0301a.example", "string contains a forbidden leading combining character"},
@@ -38,10 +38,10 @@ TEST(Idn2HostAscii, RefusesWhatIdnaForbidsInItsOwnWords) {
 }
 
 TEST(Idn2HostAscii, TakesAPastedAddresssHost) {
-  EXPECT_EQ(TakePastedAddress(" https://пример.испытание/фото/01.jpg\n", Idn2HostAscii()),
+  EXPECT_EQ(TakePastedAddress(" https://пример.испытание/фото/01.jpg\n", posix::Idn2HostAscii()),
             "https://xn--e1afmkfd.xn--80akhbyknj4f/фото/01.jpg");
   try {
-    TakePastedAddress("https://\u2603.example/1.jpg", Idn2HostAscii());
+    TakePastedAddress("https://\u2603.example/1.jpg", posix::Idn2HostAscii());
     ADD_FAILURE() << "a snowman's host taken";
   } catch (const Error& error) {
     EXPECT_EQ(error.Message(), "the host '\u2603.example' is refused by IDNA: string contains a disallowed character");
