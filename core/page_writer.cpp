@@ -97,13 +97,24 @@ class CountingLine {
   std::array<std::size_t, 2> at_{};
 };
 
-// A count of up to 2^63 lines on a display that counts in 32 bits: each
-// line's index is divided down so that the last one is at most its
-// greatest value.
+// How much a line's index is divided down so that the last of `count`
+// lines is at most the display's greatest value; a count of 0 stands for
+// 2^64, every number of 64 bits.
+std::uint64_t ScaleFor(std::uint64_t count) {
+  constexpr std::uint64_t kDisplayValues = std::uint64_t{INT32_MAX} + 1;
+  return count == 0 ? (~std::uint64_t{0} / kDisplayValues) + 1 : count / kDisplayValues + 1;
+}
+
+// The numbers from first to last, counted in 64 bits: 0 for all 2^64 of them.
+std::uint64_t CountOf(std::int64_t first, std::int64_t last) {
+  return static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first) + 1;
+}
+
+// A count of lines on a display that counts in 32 bits: each line's index
+// is divided down so that the last one is at most its greatest value.
 class RangeProgress {
  public:
-  RangeProgress(std::uint64_t count, ProgressDisplay& display)
-      : scale_(count / (std::uint64_t{INT32_MAX} + 1) + 1), display_(display) {
+  RangeProgress(std::uint64_t count, ProgressDisplay& display) : scale_(ScaleFor(count)), display_(display) {
     display_.SetProgress(0);
     display_.SetMaxValue(static_cast<std::int32_t>((count - 1) / scale_));
   }
@@ -117,24 +128,21 @@ class RangeProgress {
 // Each number's line done, as the page's numbers have the display follow it.
 class NumberProgress {
  public:
-  NumberProgress(const PageNumbers& numbers, ProgressDisplay& display) : numbers_(numbers), display_(display) {}
+  NumberProgress(const PageNumbers& numbers, ProgressDisplay& display)
+      : numbers_(numbers), scale_(ScaleFor(CountOf(numbers.First, numbers.Last))), display_(display) {}
   void Done(std::int64_t n) {
     if (numbers_.ProgressCountsTheRange) {
-      // The reader set the display up for the range's count; the index's scale is the same.
-      const auto index = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(numbers_.First);
-      display_.SetProgress(static_cast<std::int32_t>(index / Scale()));
+      // The reader set the display up for the range's count, with the same scale.
+      const std::uint64_t index = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(numbers_.First);
+      display_.SetProgress(static_cast<std::int32_t>(index / scale_));
     } else {
       display_.SetProgress(static_cast<std::int32_t>(n));
     }
   }
 
  private:
-  std::uint64_t Scale() const {
-    const std::uint64_t count = static_cast<std::uint64_t>(numbers_.Last) - static_cast<std::uint64_t>(numbers_.First) + 1;
-    return count / (std::uint64_t{INT32_MAX} + 1) + 1;
-  }
-
   const PageNumbers& numbers_;
+  std::uint64_t scale_;
   ProgressDisplay& display_;
 };
 
@@ -225,7 +233,7 @@ PageNumbers ReadWidePageNumbers(TextView first, TextView last, std::size_t padWi
                 "': a page counts up from its first number to its last");
   }
   numbers.ProgressCountsTheRange = true;
-  RangeProgress(static_cast<std::uint64_t>(numbers.Last) - static_cast<std::uint64_t>(numbers.First) + 1, progress);
+  RangeProgress(CountOf(numbers.First, numbers.Last), progress);
   return numbers;
 }
 

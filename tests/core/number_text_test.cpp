@@ -74,6 +74,43 @@ TEST(TextToIntMessage, ShowsCyrillicAsUtf8) {
   }
 }
 
+// The command line's wide numbers: the same rules in 64 bits, and a decimal
+// number beyond them named as such.
+TEST(TextToInt64, ReadsSixtyFourBitsByTheSameRules) {
+  const struct {
+    const char* text;
+    std::int64_t value;
+  } read[] = {
+      {"1600000000009", 1600000000009},       {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
+      {"  +42", 42},                          {"00000000000000000000000017", 17}, {"$7FFFFFFFFFFFFFFF", INT64_MAX},
+      {"0xFFFFFFFFFFFFFFFF", -1},             {"-$10", -16},                      {"2147483648", 2147483648},
+  };
+  for (const auto& c : read) EXPECT_EQ(TextToInt64(c.text), c.value) << c.text;
+
+  const struct {
+    const char* text;
+    const char* message;
+  } refused[] = {
+      {"9223372036854775808", "'9223372036854775808' is beyond 9223372036854775807, the largest number counted"},
+      {"-9223372036854775809", "'-9223372036854775809' is beyond -9223372036854775808, the smallest number counted"},
+      {"99999999999999999999999", "'99999999999999999999999' is beyond 9223372036854775807, the largest number counted"},
+      {"99999999999999999999x", "'99999999999999999999x' is not a valid integer value"},
+      {"$10000000000000000", "'$10000000000000000' is not a valid integer value"},
+      {"12 ", "'12 ' is not a valid integer value"},
+      {"", "'' is not a valid integer value"},
+  };
+  for (const auto& c : refused) {
+    try {
+      TextToInt64(c.text);
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+  // The window's 32 bits keep the platform's one message.
+  EXPECT_THROW(TextToInt("2147483648"), EConvertError);
+}
+
 TEST(IntToText, IsPlainDecimal) {
   EXPECT_EQ(IntToText(0), "0");
   EXPECT_EQ(IntToText(42), "42");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chunk_sink.h"
+#include "recording_display.h"
 #include "core/url_glob.h"
 
 namespace marbelo {
@@ -110,11 +111,7 @@ TEST(WriteAddressList, OneAddressALineWithItsLineEnd) {
   }
 }
 
-struct RecordingDisplay : ProgressDisplay {
-  void SetProgress(std::int32_t value) override { calls.push_back("progress " + std::to_string(value)); }
-  void SetMaxValue(std::int32_t value) override { calls.push_back("max " + std::to_string(value)); }
-  std::vector<std::string> calls;
-};
+using test::RecordingDisplay;
 
 struct Stop {};
 
@@ -140,6 +137,52 @@ TEST(WriteGlobList, DrivesTheDisplayFromZeroToTheCount) {
   EXPECT_THROW(WriteGlobList(stopped, UrlGlob("[1-8589934592]"), huge), Stop);
   ASSERT_GE(huge.calls.size(), 2u);
   EXPECT_EQ(huge.calls[1], "max 1717986918");
+}
+
+// The command line's wide numbers count the range from 0 on the display,
+// divided down where it is wider than the display's 32 bits, up to every
+// number of 64 bits; a range that runs down is refused.
+TEST(ReadWidePageNumbers, TheDisplayCountsTheRangeWhateverItsWidth) {
+  struct Case {
+    const char *first, *last;
+    const char* max;            // as the reader sets it up
+    std::vector<std::string> lines;  // the first lines, until the sink stops the page
+  };
+  const Case cases[] = {
+      {"50", "52", "max 2", {"progress 0", "progress 1", "progress 2"}},
+      {"1600000000000", "1600000000002", "max 2", {"progress 0", "progress 1", "progress 2"}},
+      // 2^63 numbers: each index divided by 2^32 + 1.
+      {"0", "9223372036854775807", "max 2147483647", {"progress 0"}},
+      // All 2^64: divided by 2^33.
+      {"-9223372036854775808", "9223372036854775807", "max 2147483647", {"progress 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " to " + c.last);
+    RecordingDisplay display;
+    const PageNumbers numbers = ReadWidePageNumbers(c.first, c.last, 1, display);
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 0", c.max}));
+    display.calls.clear();
+    ChunkSink sink;
+    StreamLines lines(sink, "\n", 64);
+    if (c.lines.size() == 3) {
+      WriteAddressList(lines, "p/", ".jpg", numbers, display);
+    } else {
+      StoppingSink stopping;
+      StreamLines stopped(stopping, "\n", 64);
+      EXPECT_THROW(WriteAddressList(stopped, "p/", ".jpg", numbers, display), Stop);
+    }
+    const std::vector<std::string> first(display.calls.begin(),
+                                         display.calls.begin() + static_cast<std::ptrdiff_t>(c.lines.size()));
+    EXPECT_EQ(first, c.lines);
+  }
+  try {
+    RecordingDisplay display;
+    ReadWidePageNumbers("030", "12", 1, display);
+    ADD_FAILURE() << "a range that runs down";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Message(), "the last number '12' is below the first, '030': a page counts up from its first number "
+                           "to its last");
+  }
 }
 
 }  // namespace
