@@ -1,10 +1,10 @@
 #include "arguments.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
+#include "core/ascii_classes.h"
 #include "core/pasted_address.h"
 
 namespace marbelo::cli {
@@ -34,13 +34,11 @@ bool EqualsAscii(NativeStringView text, std::string_view ascii) {
   return true;
 }
 
-bool IsAsciiLetter(NativeChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // "-5", "-$10" and "-x1F" are numbers (a negative last number needs no "--").
 bool IsOption(NativeStringView arg) {
   if (arg.size() < 2 || arg[0] != '-') return false;
   if (arg[1] == '-') return arg.size() > 2;
-  return IsAsciiLetter(arg[1]) && arg[1] != 'x' && arg[1] != 'X';
+  return IsLetter(arg[1]) && arg[1] != 'x' && arg[1] != 'X';
 }
 
 const OptionSpec* FindLong(NativeStringView name) {
@@ -67,10 +65,10 @@ bool IsNumber(NativeStringView argument) {
   for (std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
     if (digits.starts_with(prefix) && digits.size() > prefix.size()) {
       digits.remove_prefix(prefix.size());
-      return all([](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+      return all([](char c) { return IsHexDigit(c); });
     }
   }
-  return all([](char c) { return c >= '0' && c <= '9'; });
+  return all([](char c) { return IsDigit(c); });
 }
 
 }  // namespace

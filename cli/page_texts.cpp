@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "core/pasted_address.h"
+#include "core/url_text.h"
 
 namespace marbelo::cli {
 namespace {
@@ -42,8 +43,8 @@ std::string GlobLiteral(std::string_view text) {
 // Which number is counted, where the file name has others: they are said,
 // and the pattern that counts the nearest of them.
 std::string CounterNote(const std::string& address, const CounterParts& parts) {
-  const std::size_t nameStart = address.rfind('/', parts.Folder.size()) + 1;
-  const std::string name = address.substr(nameStart, address.find_first_of("?#", nameStart) - nameStart);
+  const TextView segment = LastPathSegment(TextView(address).substr(0, address.find_first_of("?#", parts.Folder.size())));
+  const std::string name(segment);
   std::string others;
   for (const DigitRun& run : parts.OtherCandidates) others += (others.empty() ? "" : ", ") + run.Digits;
   const DigitRun& nearest = parts.OtherCandidates.back();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/file_steps.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -64,11 +65,11 @@ void ProcessStreams::WriteOut(std::string_view bytes) {
   const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) throw Error(kClosed);
   while (!bytes.empty()) {
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kMostBytesAWrite));
     DWORD written = 0;
     if (!::WriteFile(out, bytes.data(), chunk, &written, nullptr)) {
       const std::error_code failure = win::LastSystemError();
-      if (failure == std::errc::broken_pipe) throw OutputClosed();
+      if (IsClosedByItsReader(failure)) throw OutputClosed();
       if (failure.value() == ERROR_INVALID_HANDLE) throw Error(kClosed);
       throw EWriteError(failure);
     }
@@ -77,11 +78,14 @@ void ProcessStreams::WriteOut(std::string_view bytes) {
   }
 #else
   while (!bytes.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), std::min<std::size_t>(bytes.size(), 1u << 30));
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), std::min(bytes.size(), kMostBytesAWrite));
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EPIPE) throw OutputClosed();
-    if (written < 0 && errno == EBADF) throw Error(kClosed);
-    if (written < 0) throw EWriteError(std::error_code(errno, std::generic_category()));
+    if (written < 0) {
+      const std::error_code failure(errno, std::generic_category());
+      if (IsClosedByItsReader(failure)) throw OutputClosed();
+      if (failure == std::errc::bad_file_descriptor) throw Error(kClosed);
+      throw EWriteError(failure);
+    }
     // Nothing written and no error: a full disk by another name.
     if (written == 0) throw EWriteError(std::make_error_code(std::errc::no_space_on_device));
     bytes.remove_prefix(static_cast<std::size_t>(written));

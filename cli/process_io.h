@@ -8,9 +8,9 @@ namespace marbelo::cli {
 
 // The process's own standard output and error. Standard output is written
 // with the system's own calls, bytes as they are, so that on Windows the
-// page's CR LF and a list's LF reach the file unchanged. A closed pipe
-// (ERROR_NO_DATA, ERROR_BROKEN_PIPE or ERROR_PIPE_NOT_CONNECTED on Windows,
-// EPIPE elsewhere, the signal being ignored) ends the run as OutputClosed.
+// page's CR LF and a list's LF reach the file unchanged. A pipe closed by
+// its reader (IsClosedByItsReader; the signal is ignored) ends the run as
+// OutputClosed.
 class ProcessStreams : public Streams {
  public:
   ProcessStreams();

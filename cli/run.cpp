@@ -8,6 +8,7 @@
 #include "glob_pattern.h"
 #include "core/errors.h"
 #include "core/link_page.h"
+#include "core/page_format.h"
 #include "core/page_writer.h"
 #include "core/url_text.h"
 #include "page_texts.h"
@@ -59,14 +60,11 @@ std::vector<std::string> WriteOutput(const PageRequest& request, Streams& stream
 std::vector<std::string> WriteLines(const PageRequest& request, Streams& streams, PageFileStore& store,
                                     const std::function<void(StreamLines&)>& make) {
   return WriteOutput(request, streams, store, [&](ByteSink& sink) {
-    StreamLines lines(sink, request.List && !request.Crlf ? "\n" : "\r\n");
+    StreamLines lines(sink, request.List && !request.Crlf ? kListLineEnd : kPageLineEnd);
     make(lines);
     lines.Flush();
   });
 }
-
-// What follows the text's last "/": an address's last path segment.
-std::string_view AfterLastSlash(std::string_view text) { return text.substr(text.rfind('/') + 1); }
 
 void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore& store, const HostAscii& hosts) {
   // A bar on the terminal the lines themselves go to would only come between them.
@@ -98,10 +96,10 @@ void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore
     if (texts.ShowsLastSegment) {
       if (texts.Extension.find('/') != std::string::npos) {
         // The number stands in a folder: the last segment is the same for every link.
-        shownExtension = HtmlText(AfterLastSlash(texts.Extension));
+        shownExtension = HtmlText(LastPathSegment(texts.Extension));
         link.ShowsTheNumber = false;
       } else {
-        shownFolder = HtmlText(AfterLastSlash(texts.Folder));
+        shownFolder = HtmlText(LastPathSegment(texts.Folder));
       }
     }
     link.ShownFolder = shownFolder;
@@ -157,7 +155,7 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
     return kOutputClosed;
   } catch (const EWriteError& failure) {
     // A pipe or standard output given as the output file, closed by its reader.
-    if (failure.Cause() == std::errc::broken_pipe) return kOutputClosed;
+    if (IsClosedByItsReader(failure.Cause())) return kOutputClosed;
     Report(streams, WriteErrorMessage(failure));
   } catch (const BadPattern& refusal) {
     Report(streams, refusal.Message());

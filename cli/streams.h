@@ -1,6 +1,7 @@
 #pragma once
 #include <exception>
 #include <string_view>
+#include <system_error>
 
 namespace marbelo::cli {
 
@@ -17,6 +18,11 @@ class Streams {
   virtual bool OutIsTerminal() const = 0;
   virtual bool ErrIsTerminal() const = 0;
 };
+
+// Whether a write failed because its pipe's reader went away: EPIPE, and on
+// Windows the errors the system (and Wine, for a host's pipe) gives then,
+// which the system's error category takes for the same condition.
+inline bool IsClosedByItsReader(const std::error_code& failure) { return failure == std::errc::broken_pipe; }
 
 // The reader of standard output has gone, as `head` goes once it has its
 // lines: the run ends at once and says nothing.

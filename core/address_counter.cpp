@@ -1,13 +1,11 @@
 #include "address_counter.h"
+#include "ascii_classes.h"
 
 #include <algorithm>
 
 namespace marbelo {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsTimes(char c) { return c == 'x' || c == 'X'; }
 
 // Where the path starts: after "scheme:" and, when "//" follows, the host.
@@ -57,7 +55,7 @@ std::size_t ExtensionStart(TextView address, std::size_t nameStart, std::size_t 
   const TextView extension = name.substr(dot + 1);
   const bool fits = !extension.empty() && extension.size() <= 5 &&
                     std::all_of(extension.begin(), extension.end(), [](char c) { return IsLetter(c) || IsDigit(c); }) &&
-                    std::any_of(extension.begin(), extension.end(), IsLetter);
+                    std::any_of(extension.begin(), extension.end(), IsLetter<char>);
   return fits ? nameStart + dot : end;
 }
 

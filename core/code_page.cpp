@@ -65,35 +65,45 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// The character at unit `at` of a UTF-16 text and its length in units: a
+// surrogate pair is one character, half of one is U+FFFD.
+struct Utf16Character {
+  char32_t Code;
+  std::size_t Length;
+};
+Utf16Character DecodeUtf16(std::u16string_view text, std::size_t at) {
+  const char16_t c = text[at];
+  if (c >= 0xD800 && c < 0xDC00 && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] < 0xE000) {
+    return {0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[at + 1] - 0xDC00), 2};
+  }
+  if (c >= 0xD800 && c < 0xE000) return {kReplacement, 1};
+  return {c, 1};
+}
+
 }  // namespace
 
 Text Utf16ToCp1251(std::u16string_view text, Unmappable policy) {
   Text out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    const int b = Utf16ToByte(c);
+  for (std::size_t i = 0; i < text.size();) {
+    const int b = Utf16ToByte(text[i]);
     if (b >= 0) {
       out += static_cast<char>(b);
+      ++i;
       continue;
     }
     if (policy == Unmappable::QuestionPerUnit) {
       out += '?';
+      ++i;
       continue;
     }
+    const Utf16Character c = DecodeUtf16(text, i);
+    i += c.Length;
     if (policy == Unmappable::Question) {
       out += '?';
-      if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) ++i;
-      continue;
+    } else {
+      out += "&#" + std::to_string(static_cast<std::uint32_t>(c.Code)) + ";";
     }
-    char32_t cp = c;
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      cp = kReplacement;
-    }
-    out += "&#" + std::to_string(static_cast<std::uint32_t>(cp)) + ";";
   }
   return out;
 }
@@ -166,16 +176,10 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    char32_t cp = c;
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      cp = kReplacement;  // half of a pair
-    }
-    AppendUtf8(out, cp);
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf16Character c = DecodeUtf16(text, i);
+    AppendUtf8(out, c.Code);
+    i += c.Length;
   }
   return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,11 @@
 #include "native_path.h"
 
 namespace marbelo {
+
+// The most bytes one write hands the system: every system takes this many
+// in one call (Windows counts a write's bytes in 32 bits, Linux takes a
+// little under 2 GiB), and a larger page goes in several.
+inline constexpr std::size_t kMostBytesAWrite = std::size_t{1} << 30;
 
 // What stands at a page file's path.
 enum class TargetKind {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "ascii_classes.h"
 #include "code_page.h"
 #include "errors.h"
 
@@ -12,13 +13,6 @@ namespace {
 
 [[noreturn]] void ThrowNotAnInteger(TextView text) {
   throw EConvertError("'" + Cp1251ToUtf8(text) + "' is not a valid integer value");
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool IsHexPrefixAt(TextView s, std::size_t i, std::size_t& digitsStart) {
@@ -51,7 +45,7 @@ std::uint64_t ReadInteger(TextView text, unsigned bits) {
     if (digits == s.size()) ThrowNotAnInteger(text);
     std::uint64_t value = 0;
     for (std::size_t k = digits; k < s.size(); ++k) {
-      const int d = HexDigit(s[k]);
+      const int d = HexDigitValue(s[k]);
       if (d < 0 || (value >> (bits - 4)) != 0) ThrowNotAnInteger(text);
       value = (value << 4) | static_cast<std::uint64_t>(d);
     }

@@ -14,6 +14,9 @@ inline constexpr TextView kCloseBodyLine = "</body>";
 inline constexpr TextView kLinkOpen = "<a href=\"";
 inline constexpr TextView kLinkMiddle = "\">";
 inline constexpr TextView kLinkClose = "</a><br>";
+// Every line of a page ends so, the last one too; a list's lines end in LF
+// unless asked for CR LF.
 inline constexpr TextView kPageLineEnd = "\r\n";
+inline constexpr TextView kListLineEnd = "\n";
 
 }  // namespace marbelo

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "errors.h"
+#include "page_format.h"
 
 namespace marbelo {
 
@@ -45,7 +46,7 @@ void PageLines::PutZeros(std::size_t count) {
 }
 
 void PageLines::EndLine() {
-  Put("\r\n");
+  Put(kPageLineEnd);
   ++count_;
 }
 

@@ -274,8 +274,7 @@ void WriteGlobPage(Lines& lines, const UrlGlob& glob, ProgressDisplay& progress)
   lines.Append(kBodyLine);
   Text line;
   WriteGlobLines(lines, glob, progress, [&line](TextView address) -> TextView {
-    const std::size_t slash = address.rfind('/');
-    const TextView text = slash == TextView::npos ? address : address.substr(slash + 1);
+    const TextView text = LastPathSegment(address);
     line.assign(kLinkOpen);
     AppendHrefText(line, address);
     line.append(kLinkMiddle);

@@ -1,4 +1,5 @@
 #include "pasted_address.h"
+#include "ascii_classes.h"
 
 #include <algorithm>
 
@@ -11,10 +12,7 @@ namespace {
 constexpr TextView kNoBreakSpace = "\xC2\xA0";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsBeyondAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-bool AllDigits(TextView text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit); }
+bool AllDigits(TextView text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit<char>); }
 
 struct Wrapper {
   TextView Open, Close;

@@ -1,4 +1,5 @@
 #include "url_glob.h"
+#include "ascii_classes.h"
 
 #include <charconv>
 #include <limits>
@@ -13,9 +14,6 @@ BadPattern::BadPattern(std::size_t position, std::string what)
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 // The blanks the C library's number reading skips, as before a step.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // The blanks skipped after a range's "-": spaces and tabs only.

@@ -34,6 +34,8 @@ void AppendPercentEncoded(Text& out, TextView address) {
   }
 }
 
+TextView LastPathSegment(TextView address) noexcept { return address.substr(address.rfind('/') + 1); }
+
 Text HrefText(TextView address) {
   Text out;
   AppendHrefText(out, address);

@@ -12,6 +12,10 @@ namespace marbelo {
 Text PercentEncoded(TextView address);
 void AppendPercentEncoded(Text& out, TextView address);
 
+// What follows the address's last "/": its last path segment, a page
+// link's text (the whole address where it has no "/").
+TextView LastPathSegment(TextView address) noexcept;
+
 // The address as a page's href holds it: percent-encoded, and "&" as
 // "&amp;", so that a browser follows the very address PercentEncoded gives.
 Text HrefText(TextView address);

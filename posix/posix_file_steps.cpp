@@ -19,8 +19,6 @@ namespace {
 
 // A chain of links longer than this is a loop, as the system counts it.
 constexpr int kMostLinks = 40;
-// What one write hands the system: Linux takes at most about 2 GiB a call.
-constexpr std::size_t kMostBytesAWrite = std::size_t{1} << 30;
 
 constexpr int kWriting = O_WRONLY | O_CLOEXEC | O_NOCTTY;
 

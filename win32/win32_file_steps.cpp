@@ -19,8 +19,6 @@ constexpr DWORD kKeptAttributes =
 // What CREATE_ALWAYS must be given of an existing file's attributes, or it refuses to empty it.
 constexpr DWORD kAttributesToRepeat = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// WriteFile takes a DWORD count: a round gigabyte a call keeps well inside it.
-constexpr std::size_t kMostBytesAWrite = std::size_t{1} << 30;
 
 class HandleFile final : public FileSteps::File {
  public:
