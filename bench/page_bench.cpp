@@ -51,7 +51,13 @@ bool PageRound(const fs::path& path, Times& times) {
   marbelo::GaugeModel gauge;
   marbelo::posix::PosixPageFileStore store;
   const auto start = Clock::now();
-  marbelo::BuildLinkPage(lines, "http://example.com/pics/", "1", "10000000", "00000000", ".jpg", gauge);
+  marbelo::PageRequest request;
+  request.Folder = "http://example.com/pics/";
+  request.First = "1";
+  request.Last = "10000000";
+  request.Zeros = "00000000";
+  request.Extension = ".jpg";
+  marbelo::BuildLinkPage(lines, request, gauge);
   const auto built = Clock::now();
   marbelo::SavePageLines(lines, path, store);
   const auto saved = Clock::now();

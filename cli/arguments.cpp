@@ -5,26 +5,46 @@
 #include <string_view>
 
 #include "core/ascii_classes.h"
-#include "core/pasted_address.h"
+#include "core/copied_address.h"
 
 namespace marbelo::cli {
 namespace {
 
-enum class Option { Folder, First, Extension, Zeros, Width, Glob, Output, List, Crlf, Quiet, Help, Version };
+enum class Option { Input, Width, Glob, Output, List, Crlf, Quiet, Help, Version };
 
+// One option: its names, what it sets, and its line in --help.
 struct OptionSpec {
   std::string_view Name;
   char Short;  // 0: none
   Option Id;
-  bool TakesValue;
+  std::optional<PageInput> Sets;  // the page's input an Option::Input sets
+  std::string_view Value;         // what the help calls its value; empty: it takes none
+  std::string_view Help;          // its lines in --help, without their indentation
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"folder", 0, Option::Folder, true},  {"first", 0, Option::First, true},  {"ext", 0, Option::Extension, true},
-    {"zeros", 0, Option::Zeros, true},    {"width", 0, Option::Width, true},  {"output", 'o', Option::Output, true},
-    {"glob", 0, Option::Glob, true},      {"list", 0, Option::List, false},   {"crlf", 0, Option::Crlf, false},
-    {"quiet", 'q', Option::Quiet, false}, {"help", 'h', Option::Help, false}, {"version", 'V', Option::Version, false},
+    {"folder", 0, Option::Input, PageInput::Folder, "TEXT", "the folder, put before every number"},
+    {"first", 0, Option::Input, PageInput::First, "TEXT", "the first number"},
+    {"ext", 0, Option::Input, PageInput::Extension, "TEXT", "the extension, put after every number"},
+    {"zeros", 0, Option::Input, PageInput::Zeros, "TEXT",
+     "the zeros pattern: its number of characters is the\nleast number of digits of a number (\"#\": 1)"},
+    {"width", 0, Option::Width, std::nullopt, "N", "the least number of digits, as a number"},
+    {"glob", 0, Option::Glob, std::nullopt, "PATTERN",
+     "the addresses of PATTERN, expanded as curl expands its\nURL globbing, instead of ADDRESS, LAST and the "
+     "options\nabove"},
+    {"output", 'o', Option::Output, std::nullopt, "FILE",
+     "write to FILE instead of standard output (\"-\"); a page\nfile whose path holds no \".\" gets \".htm\""},
+    {"list", 0, Option::List, std::nullopt, "",
+     "write the plain addresses instead, one a line, for\ndownload tools that read a list (wget -i, aria2c -i)"},
+    {"crlf", 0, Option::Crlf, std::nullopt, "", "end the lines of the list with CR LF instead of LF"},
+    {"quiet", 'q', Option::Quiet, std::nullopt, "",
+     "no progress bar and no note of the number counted:\nonly failures are said"},
+    {"help", 'h', Option::Help, std::nullopt, "", "show this help and exit"},
+    {"version", 'V', Option::Version, std::nullopt, "", "show the version and exit"},
 };
+
+// The options that make up a range, which a pattern takes the place of.
+constexpr bool MakesARange(const OptionSpec& option) { return option.Id == Option::Input || option.Id == Option::Width; }
 
 bool EqualsAscii(NativeStringView text, std::string_view ascii) {
   if (text.size() != ascii.size()) return false;
@@ -71,10 +91,35 @@ bool IsNumber(NativeStringView argument) {
   return all([](char c) { return IsDigit(c); });
 }
 
+// The options' lines of --help: the names and the value in a column of 22,
+// each further line of the text under the first.
+std::string OptionLines() {
+  constexpr std::size_t kTextColumn = 22;
+  std::string lines;
+  for (const OptionSpec& option : kOptions) {
+    std::string names(2, ' ');
+    if (option.Short != 0) {
+      names.push_back('-');
+      names.push_back(option.Short);
+      names.append(", ");
+    }
+    names.append("--").append(option.Name);
+    if (!option.Value.empty()) names.append(" ").append(option.Value);
+    names.resize(std::max(names.size() + 1, kTextColumn), ' ');
+    std::string_view help = option.Help;
+    for (std::size_t end; (end = help.find('\n')) != std::string_view::npos; help.remove_prefix(end + 1)) {
+      lines += names + std::string(help.substr(0, end)) + "\n";
+      names.assign(kTextColumn, ' ');
+    }
+    lines += names + std::string(help) + "\n";
+  }
+  return lines;
+}
+
 }  // namespace
 
 Command ParseArguments(const std::vector<NativeString>& arguments) {
-  PageRequest request;
+  RunRequest request;
   std::vector<NativeString> positionals;
   bool optionsEnded = false;
   std::string rangeOption;  // the last option given that makes up a range, as shown
@@ -100,37 +145,31 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
       option = FindLong(body.substr(0, equals));
       if (option == nullptr) return UsageError{"unknown option '" + shown + "'"};
       if (equals != NativeStringView::npos) {
-        if (!option->TakesValue) return UsageError{"option '" + shown + "' takes no value"};
+        if (option->Value.empty()) return UsageError{"option '" + shown + "' takes no value"};
         value = NativeString(body.substr(equals + 1));
       }
     } else {
       shown = Utf8Text(arg.substr(0, 2));
       option = FindShort(arg[1]);
-      if (option == nullptr || (!option->TakesValue && arg.size() > 2)) {
+      if (option == nullptr || (option->Value.empty() && arg.size() > 2)) {
         return UsageError{"unknown option '" + Utf8Text(arg) + "'"};
       }
       if (arg.size() > 2) value = NativeString(arg.substr(2));  // -oFILE
     }
-    if (option->TakesValue && !value) {
+    if (!option->Value.empty() && !value) {
       if (i + 1 == arguments.size()) return UsageError{"option '" + shown + "' needs a value"};
       value = arguments[++i];
     }
 
-    if (option->Id == Option::Folder || option->Id == Option::First || option->Id == Option::Extension ||
-        option->Id == Option::Zeros || option->Id == Option::Width) {
-      rangeOption = "--" + std::string(option->Name);
-    }
+    if (MakesARange(*option)) rangeOption = "--" + std::string(option->Name);
     switch (option->Id) {
-      case Option::Folder: request.Folder = *value; break;
-      case Option::First: request.First = *value; break;
-      case Option::Extension: request.Extension = *value; break;
-      case Option::Zeros:
-        request.PadIsNumber = false;
-        request.Pad = *value;
+      case Option::Input:
+        request.Inputs[*option->Sets] = *value;
+        if (*option->Sets == PageInput::Zeros) request.Width.reset();
         break;
       case Option::Width:
-        request.PadIsNumber = true;
-        request.Pad = *value;
+        request.Width = *value;
+        request.Inputs.erase(PageInput::Zeros);
         break;
       case Option::Glob:
         if (value->empty()) return UsageError{"option '" + shown + "' needs a pattern"};
@@ -165,7 +204,8 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
     case 1:
       // With no part of a range given, one argument that is no number is an
       // address whose last number was forgotten.
-      if (!request.Folder && !request.First && !request.Extension && !IsNumber(positionals[0])) {
+      if (!request.Inputs.contains(PageInput::Folder) && !request.Inputs.contains(PageInput::First) &&
+          !request.Inputs.contains(PageInput::Extension) && !IsNumber(positionals[0])) {
         return UsageError{"missing the last number"};
       }
       request.Last = positionals[0];
@@ -215,25 +255,7 @@ digits (017 counts 017, 018, ...). A link's text is the address's last
 path segment (IMG_0017.jpg). Without ADDRESS the folder and the extension
 are empty and the first number is 0.
 
-  --folder TEXT       the folder, put before every number
-  --first TEXT        the first number
-  --ext TEXT          the extension, put after every number
-  --zeros TEXT        the zeros pattern: its number of characters is the
-                      least number of digits of a number ("#": 1)
-  --width N           the least number of digits, as a number
-  --glob PATTERN      the addresses of PATTERN, expanded as curl expands its
-                      URL globbing, instead of ADDRESS, LAST and the options
-                      above
-  -o, --output FILE   write to FILE instead of standard output ("-"); a page
-                      file whose path holds no "." gets ".htm"
-  --list              write the plain addresses instead, one a line, for
-                      download tools that read a list (wget -i, aria2c -i)
-  --crlf              end the lines of the list with CR LF instead of LF
-  -q, --quiet         no progress bar and no note of the number counted:
-                      only failures are said
-  -h, --help          show this help and exit
-  -V, --version       show the version and exit
-
+)" + OptionLines() + R"(
 Numbers are decimal or hexadecimal ($1F, 0x1F); a negative first number is
 written as it is (-5), a negative last number is refused, and LAST loses
 the white space around it. With ADDRESS or --first, numbers go up to

@@ -1,31 +1,33 @@
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "core/page_request.h"
 #include "native_text.h"
 
 namespace marbelo::cli {
 
 // What one run of marbelo-page is to write, as the command line gives it.
-struct PageRequest {
+struct RunRequest {
   std::optional<NativeString> Address;  // a copied address of one file of the series
   NativeString Last;
-  std::optional<NativeString> Folder, First, Extension;  // each overrides its part of Address
+  // The page's inputs the options give (--folder, --first, --ext, --zeros),
+  // each overriding its part of Address.
+  std::map<PageInput, NativeString> Inputs;
+  // --width, the least number of digits as a number; of --width and
+  // --zeros, the one given later wins.
+  std::optional<NativeString> Width;
   std::optional<NativeString> Glob;  // a pattern of addresses instead of a range
-
-  // The pad width, as a zeros pattern (only its length counts) or as a
-  // number; the option given later wins. Nothing: the copied number's.
-  bool PadIsNumber = false;
-  std::optional<NativeString> Pad;
 
   std::optional<NativeString> Output;  // nothing: standard output
   bool List = false;
   bool Crlf = false;
   bool Quiet = false;  // no progress bar and no notes: only the failures are said
 
-  friend bool operator==(const PageRequest&, const PageRequest&) = default;
+  friend bool operator==(const RunRequest&, const RunRequest&) = default;
 };
 
 struct ShowHelp {
@@ -40,7 +42,7 @@ struct UsageError {
   friend bool operator==(const UsageError&, const UsageError&) = default;
 };
 
-using Command = std::variant<PageRequest, ShowHelp, ShowVersion, UsageError>;
+using Command = std::variant<RunRequest, ShowHelp, ShowVersion, UsageError>;
 
 // The arguments after the program's name. Options may come anywhere; "--"
 // ends them. An argument such as "-5" or "-$10" is a number, not an option.
@@ -48,7 +50,7 @@ using Command = std::variant<PageRequest, ShowHelp, ShowVersion, UsageError>;
 // of ADDRESS and LAST and of the options that make up a range.
 Command ParseArguments(const std::vector<NativeString>& arguments);
 
-// The text of --help.
+// The text of --help, its options from the option table.
 std::string UsageText();
 
 }  // namespace marbelo::cli

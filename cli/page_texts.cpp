@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "core/address_counter.h"
+#include "core/copied_address.h"
 #include "core/errors.h"
 #include "core/number_text.h"
-#include "core/pasted_address.h"
 #include "core/url_text.h"
 
 namespace marbelo::cli {
@@ -21,9 +20,8 @@ void RefuseBeyondAscii(const std::string& text) {
   if (!IsAscii(text)) throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
-std::size_t WidthOption(const PageRequest& request) {
-  if (!request.PadIsNumber) return CharacterCount(*request.Pad);
-  const std::string text = Utf8Text(*request.Pad);
+std::size_t WidthOption(const NativeString& option) {
+  const std::string text = Utf8Text(option);
   RefuseBeyondAscii(text);
   const std::int32_t width = TextToInt(text);
   if (width < 0) throw Error("the width '" + text + "' is below 0");
@@ -56,50 +54,56 @@ std::string CounterNote(const std::string& address, const CounterParts& parts) {
 
 }  // namespace
 
-PageTexts ResolvePageTexts(const PageRequest& request, const HostAscii& hosts) {
+CommandLinePage ResolvePage(const RunRequest& run, const HostAscii& hosts) {
   // The window's starting values, where neither the address nor an option
   // gives a part.
-  PageTexts texts;
-  texts.First.assign(1, '0');
-  texts.Last = TrimPasted(Utf8Text(request.Last));
-  if (request.Address) {
-    const std::string address = TakePastedAddress(Utf8Text(*request.Address), hosts);
+  CommandLinePage page;
+  PageRequest& request = page.Request;
+  request.Last = TrimPasted(Utf8Text(run.Last));
+  if (run.Output) request.File = *run.Output;
+  if (run.Address) {
+    const std::string address = TakePastedAddress(Utf8Text(*run.Address), hosts);
     const auto parts = SplitAtCounter(address);
     if (!parts) {
       throw Error("the address '" + address + "' has no number to count: neither its path nor its query holds a digit");
     }
-    texts.Folder = parts->Folder;
-    texts.First = parts->Number;
-    texts.Extension = parts->Extension;
-    texts.PadWidth = CopiedNumberWidth(parts->Number);
-    texts.WideNumbers = true;
-    texts.ShowsLastSegment = true;
-    if (!parts->OtherCandidates.empty()) texts.Notes.push_back(CounterNote(address, *parts));
+    request.Folder = parts->Folder;
+    request.First = parts->Number;
+    request.Extension = parts->Extension;
+    request.Width = CopiedNumberWidth(parts->Number);
+    page.Numbers = NumberRules::Wide;
+    page.ShowsLastSegment = true;
+    if (!parts->OtherCandidates.empty()) page.Notes.push_back(CounterNote(address, *parts));
   }
-  if (request.Folder) texts.Folder = Utf8Text(*request.Folder);
-  if (request.First) {
-    texts.First = Utf8Text(*request.First);
-    texts.WideNumbers = true;
+  for (const auto& [input, value] : run.Inputs) {
+    request.Input(input) = Utf8Text(value);
+    // The window counts a zeros text's bytes; the command line its characters, as a user counts them.
+    if (input == PageInput::Zeros) request.Width = CharacterCount(value);
+    if (input == PageInput::First) page.Numbers = NumberRules::Wide;
   }
-  if (request.Extension) texts.Extension = Utf8Text(*request.Extension);
-  if (request.Pad) texts.PadWidth = WidthOption(request);
-  return texts;
+  if (run.Width) request.Width = WidthOption(*run.Width);
+  return page;
 }
 
-PageNumbers ReadNumbers(const PageTexts& texts, ProgressDisplay& progress) {
-  RefuseBeyondAscii(texts.Last);
-  if (texts.WideNumbers) {
-    TextToInt64(texts.Last);  // the last number's error comes first, as in the window
-    RefuseBeyondAscii(texts.First);
-    return ReadWidePageNumbers(texts.First, texts.Last, texts.PadWidth, progress);
+PageNumbers ReadNumbers(const CommandLinePage& page, ProgressDisplay& progress) {
+  const PageRequest& request = page.Request;
+  RefuseBeyondAscii(request.Last);
+  switch (page.Numbers) {
+    case NumberRules::Wide:
+      TextToInt64(request.Last);  // the last number's error comes first, as in the window
+      RefuseBeyondAscii(request.First);
+      break;
+    case NumberRules::Window:
+      if (TextToInt(request.Last) < 0) {
+        RefuseBeyondAscii(request.First);
+        TextToInt(request.First);  // a first number that is none is said first, as in the window
+        throw Error("the last number '" + request.Last +
+                    "' is below 0: a page counts up to a last number of 0 or more");
+      }
+      RefuseBeyondAscii(request.First);
+      break;
   }
-  const std::int32_t last = TextToInt(texts.Last);
-  RefuseBeyondAscii(texts.First);
-  if (last < 0) {
-    TextToInt(texts.First);  // a first number that is none is said first, as in the window
-    throw Error("the last number '" + texts.Last + "' is below 0: a page counts up to a last number of 0 or more");
-  }
-  return ReadPageNumbers(texts.First, texts.Last, texts.PadWidth, progress);
+  return ReadPageNumbers(request, page.Numbers, progress);
 }
 
 }  // namespace marbelo::cli

@@ -1,24 +1,21 @@
 #pragma once
-#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "arguments.h"
 #include "core/host_ascii.h"
+#include "core/page_request.h"
 #include "core/page_writer.h"
-#include "core/text.h"
 
 namespace marbelo::cli {
 
-// The texts of a page or list, as UTF-8, its pad width, and how its
-// numbers are read.
-struct PageTexts {
-  std::string Folder, First, Last;
-  std::size_t PadWidth = 1;
-  std::string Extension;
-  // A copied address or --first: numbers of 64 bits, as --glob counts, and
-  // a range that runs down is refused. Else the window's 32-bit numbers.
-  bool WideNumbers = false;
+// The page a run writes: its request (texts in UTF-8), how its numbers are
+// read, how its links show, and what the run says besides.
+struct CommandLinePage {
+  PageRequest Request;
+  // A copied address or --first: numbers of 64 bits (NumberRules::Wide);
+  // else the window's.
+  NumberRules Numbers = NumberRules::Window;
   // The address's last path segment is the link's text (as --glob has it);
   // else the number and the extension are, as in the window.
   bool ShowsLastSegment = false;
@@ -26,7 +23,7 @@ struct PageTexts {
   // of the file name's numbers it counts.
   std::vector<std::string> Notes;
 
-  friend bool operator==(const PageTexts&, const PageTexts&) = default;
+  friend bool operator==(const CommandLinePage&, const CommandLinePage&) = default;
 };
 
 // Takes the copied address as it was pasted (TakePastedAddress, its host
@@ -36,13 +33,13 @@ struct PageTexts {
 // leading zeros. LAST loses the white space around it. Throws Error for an
 // address that cannot be taken or has no number, and for a negative width;
 // EConvertError for a width that is no integer.
-PageTexts ResolvePageTexts(const PageRequest& request, const HostAscii& hosts);
+CommandLinePage ResolvePage(const RunRequest& run, const HostAscii& hosts);
 
 // The first and last numbers in the window's order (last, then first),
 // with the command line's words where they say more: a text that is no
 // number is quoted as it was typed, a negative last number is refused as
 // such, and so is, for wide numbers, a last number below the first.
 // Throws EConvertError or Error.
-PageNumbers ReadNumbers(const PageTexts& texts, ProgressDisplay& progress);
+PageNumbers ReadNumbers(const CommandLinePage& page, ProgressDisplay& progress);
 
 }  // namespace marbelo::cli

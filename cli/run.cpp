@@ -7,7 +7,7 @@
 #include "arguments.h"
 #include "glob_pattern.h"
 #include "core/errors.h"
-#include "core/link_page.h"
+#include "core/page_request.h"
 #include "core/page_format.h"
 #include "core/page_writer.h"
 #include "core/url_text.h"
@@ -33,22 +33,17 @@ class StandardOutputSink final : public ByteSink {
   Streams& streams_;
 };
 
-// The file a page or a list goes to. Only a page file gets ".htm" when its
-// path holds no "."; a list is no page, and a device, a pipe or a folder
-// keeps its name (the store refuses a folder).
-NativePath OutputPath(const PageRequest& request, PageFileStore& store) {
+// The file a page or a list goes to: a page file by the page file's rule
+// (PageFilePath); a list is no page and keeps its name.
+NativePath OutputPath(const RunRequest& request, PageFileStore& store) {
   const NativePath& given = *request.Output;
-  if (request.List) return given;
-  const TargetKind kind = store.KindOf(given);
-  const bool keepsItsName =
-      kind == TargetKind::Special || kind == TargetKind::OpenDescriptor || kind == TargetKind::Folder;
-  return keepsItsName ? given : AddHtmExtension(given);
+  return request.List ? given : PageFilePath(given, store.KindOf(given));
 }
 
 // The page's or list's bytes go out as `write` makes them: into the file,
 // which is replaced only when they are all there, or to standard output.
 // Gives what the new file could not keep of the old one.
-std::vector<std::string> WriteOutput(const PageRequest& request, Streams& streams, PageFileStore& store,
+std::vector<std::string> WriteOutput(const RunRequest& request, Streams& streams, PageFileStore& store,
                                      const std::function<void(ByteSink&)>& write) {
   if (request.Output) return StreamPageFile(OutputPath(request, store), store, write);
   StandardOutputSink out(streams);
@@ -57,7 +52,7 @@ std::vector<std::string> WriteOutput(const PageRequest& request, Streams& stream
 }
 
 // The lines `make` makes, streamed out with the page's or the list's line end.
-std::vector<std::string> WriteLines(const PageRequest& request, Streams& streams, PageFileStore& store,
+std::vector<std::string> WriteLines(const RunRequest& request, Streams& streams, PageFileStore& store,
                                     const std::function<void(StreamLines&)>& make) {
   return WriteOutput(request, streams, store, [&](ByteSink& sink) {
     StreamLines lines(sink, request.List && !request.Crlf ? kListLineEnd : kPageLineEnd);
@@ -66,7 +61,7 @@ std::vector<std::string> WriteLines(const PageRequest& request, Streams& streams
   });
 }
 
-void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore& store, const HostAscii& hosts) {
+void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore& store, const HostAscii& hosts) {
   // A bar on the terminal the lines themselves go to would only come between them.
   ProgressBar::Draw draw;
   if (!request.Quiet && streams.ErrIsTerminal() && (request.Output || !streams.OutIsTerminal())) {
@@ -82,24 +77,26 @@ void WritePageOrList(const PageRequest& request, Streams& streams, PageFileStore
       request.List ? WriteGlobList(lines, glob, progress) : WriteGlobPage(lines, glob, progress);
     });
   } else {
-    const PageTexts texts = ResolvePageTexts(request, hosts);
-    const PageNumbers numbers = ReadNumbers(texts, progress);
+    const CommandLinePage page = ResolvePage(request, hosts);
+    const PageNumbers numbers = ReadNumbers(page, progress);
     if (!request.Quiet) {
-      for (const std::string& note : texts.Notes) Report(streams, note);
+      for (const std::string& note : page.Notes) Report(streams, note);
     }
     // Addresses every client follows, the same in a list and in a page's
     // hrefs, and link texts any browser shows.
-    const Text listFolder = PercentEncoded(texts.Folder), listExtension = PercentEncoded(texts.Extension);
-    const Text hrefFolder = HrefText(texts.Folder), hrefExtension = HrefText(texts.Extension);
+    const Text& folder = page.Request.Folder;
+    const Text& extension = page.Request.Extension;
+    const Text listFolder = PercentEncoded(folder), listExtension = PercentEncoded(extension);
+    const Text hrefFolder = HrefText(folder), hrefExtension = HrefText(extension);
     LinkTexts link{hrefFolder, hrefExtension, "", "", true};
-    Text shownFolder, shownExtension = HtmlText(texts.Extension);
-    if (texts.ShowsLastSegment) {
-      if (texts.Extension.find('/') != std::string::npos) {
+    Text shownFolder, shownExtension = HtmlText(extension);
+    if (page.ShowsLastSegment) {
+      if (extension.find('/') != std::string::npos) {
         // The number stands in a folder: the last segment is the same for every link.
-        shownExtension = HtmlText(LastPathSegment(texts.Extension));
+        shownExtension = HtmlText(LastPathSegment(extension));
         link.ShowsTheNumber = false;
       } else {
-        shownFolder = HtmlText(LastPathSegment(texts.Folder));
+        shownFolder = HtmlText(LastPathSegment(folder));
       }
     }
     link.ShownFolder = shownFolder;
@@ -148,7 +145,7 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
     } else if (std::holds_alternative<ShowVersion>(command)) {
       streams.WriteOut(std::string(kName) + " " MARBELO_VERSION_TEXT "\n");
     } else {
-      WritePageOrList(std::get<PageRequest>(command), streams, store, hosts);
+      WritePageOrList(std::get<RunRequest>(command), streams, store, hosts);
     }
     return kDone;
   } catch (const OutputClosed&) {

@@ -67,10 +67,10 @@ std::optional<std::uint64_t> LinkPageByteCount(std::size_t folderLength, std::si
   return total;
 }
 
-void BuildLinkPage(PageLines& lines, TextView folder, TextView first, TextView last, TextView zeros,
-                   TextView extension, ProgressDisplay& progress) {
+void BuildLinkPage(PageLines& lines, const PageRequest& request, ProgressDisplay& progress) {
   lines.Clear();
-  const PageNumbers numbers = ReadPageNumbers(first, last, zeros, progress);
+  const PageNumbers numbers = ReadPageNumbers(request, NumberRules::Window, progress);
+  const TextView folder = request.Folder, extension = request.Extension;
   // The whole page is sized before the first byte, so a range too large for
   // memory fails at once instead of after minutes of work.
   // The window's numbers: 32 bits, as ReadPageNumbers read them.
@@ -84,11 +84,6 @@ void BuildLinkPage(PageLines& lines, TextView folder, TextView first, TextView l
 Text PadWithZeros(TextView numberText, std::size_t width) {
   if (numberText.size() >= width) return Text(numberText);
   return Text(width - numberText.size(), '0') + Text(numberText);
-}
-
-NativePath AddHtmExtension(const NativePath& path) {
-  if (path.find(PathChar('.')) != NativePath::npos) return path;
-  return path + PathFromAscii(".htm");
 }
 
 }  // namespace marbelo

@@ -2,21 +2,21 @@
 #include <cstdint>
 #include <optional>
 
-#include "native_path.h"
 #include "page_lines.h"
+#include "page_request.h"
 #include "progress_display.h"
 #include "text.h"
 
 namespace marbelo {
 
-// Fills `lines` with the page: a title line, "<body><p>", one link line
-// folder+number+extension for every number from first to last, and the two
-// closing lines. The texts are read in the order last, zeros, first; only the
-// zeros text's length counts (the pad width). Throws EConvertError,
-// ERangeError (from the display) or EOutOfMemory; on a conversion or range
-// failure `lines` is left empty.
-void BuildLinkPage(PageLines& lines, TextView folder, TextView first, TextView last, TextView zeros,
-                   TextView extension, ProgressDisplay& progress);
+// Fills `lines` with the window's page of the request: a title line,
+// "<body><p>", one link line folder+number+extension for every number from
+// first to last, and the two closing lines. The numbers are read by the
+// window's rules, in the order last, zeros, first; only the zeros text's
+// length counts (the pad width). Throws EConvertError, ERangeError (from
+// the display) or EOutOfMemory; on a conversion or range failure `lines` is
+// left empty.
+void BuildLinkPage(PageLines& lines, const PageRequest& request, ProgressDisplay& progress);
 
 // The exact size in bytes of the page BuildLinkPage writes, CR LF included;
 // nothing when it does not fit in 64 bits.
@@ -25,8 +25,5 @@ std::optional<std::uint64_t> LinkPageByteCount(std::size_t folderLength, std::si
 
 // Puts "0" in front of the text until it has `width` characters.
 Text PadWithZeros(TextView numberText, std::size_t width);
-
-// The path followed by ".htm" when it holds no "." anywhere; else unchanged.
-NativePath AddHtmExtension(const NativePath& path);
 
 }  // namespace marbelo

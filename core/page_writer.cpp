@@ -211,30 +211,8 @@ void WriteGlobLines(Lines& lines, const UrlGlob& glob, ProgressDisplay& display,
 
 }  // namespace
 
-PageNumbers ReadPageNumbers(TextView first, TextView last, TextView zeros, ProgressDisplay& progress) {
-  return ReadPageNumbers(first, last, zeros.size(), progress);
-}
-
-PageNumbers ReadPageNumbers(TextView first, TextView last, std::size_t padWidth, ProgressDisplay& progress) {
-  const std::int32_t lastNumber = TextToInt(last);
-  const std::int32_t firstNumber = TextToInt(first);
-  progress.SetProgress(firstNumber);
-  progress.SetMaxValue(lastNumber);
-  return PageNumbers{firstNumber, lastNumber, padWidth};
-}
-
-PageNumbers ReadWidePageNumbers(TextView first, TextView last, std::size_t padWidth, ProgressDisplay& progress) {
-  PageNumbers numbers;
-  numbers.Last = TextToInt64(last);
-  numbers.PadWidth = padWidth;
-  numbers.First = TextToInt64(first);
-  if (numbers.Last < numbers.First) {
-    throw Error("the last number '" + Text(last) + "' is below the first, '" + Text(first) +
-                "': a page counts up from its first number to its last");
-  }
-  numbers.ProgressCountsTheRange = true;
-  RangeProgress(CountOf(numbers.First, numbers.Last), progress);
-  return numbers;
+void StartCountingRange(const PageNumbers& numbers, ProgressDisplay& display) {
+  RangeProgress(CountOf(numbers.First, numbers.Last), display);
 }
 
 template <typename Lines>

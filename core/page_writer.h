@@ -73,19 +73,9 @@ struct PageNumbers {
   bool ProgressCountsTheRange = false;
 };
 
-// Reads the texts in the page build's order (the last number, the pad width
-// that is the zeros text's length, the first number), then sets the display's
-// Progress to the first number and its MaxValue to the last. Throws
-// EConvertError or ERangeError (from the display).
-PageNumbers ReadPageNumbers(TextView first, TextView last, TextView zeros, ProgressDisplay& progress);
-// The same with the pad width given as a number.
-PageNumbers ReadPageNumbers(TextView first, TextView last, std::size_t padWidth, ProgressDisplay& progress);
-
-// The command line's numbers: 64 bits (TextToInt64), read in the same
-// order, and a range that runs down is refused (Error, naming both
-// numbers) rather than giving a page without links. The display counts the
-// range (ProgressCountsTheRange).
-PageNumbers ReadWidePageNumbers(TextView first, TextView last, std::size_t padWidth, ProgressDisplay& progress);
+// Sets the display up to count the numbers' range from 0 as their lines
+// are made (ProgressCountsTheRange), scaled to its 32 bits.
+void StartCountingRange(const PageNumbers& numbers, ProgressDisplay& display);
 
 // The one way the page's lines are made, into PageLines (the window's page,
 // held whole) or StreamLines (written as it goes). `Lines` is one of the two.

@@ -1,6 +1,7 @@
 // The button "[ Создать ]": save dialog, page build, page file, success box.
 #include "core/link_page.h"
 #include "core/page_file.h"
+#include "core/page_request.h"
 #include "window/controls/message_boxes.h"
 #include "win32/text_convert.h"
 #include "window/unit1.h"
@@ -17,13 +18,15 @@ void TForm1::SpeedButton1Click() {
 
   // Characters the code page lacks go into the links as character
   // references, so the browser still asks for the address the user typed.
-  const Text last = ToCp1251(EditEnd().Text());
-  const Text zeros = ToCp1251(EditZero().Text());
-  const Text first = ToCp1251(EditBegin().Text());
-  const Text folder = ToCp1251(EditURL().Text(), Unmappable::HtmlReference);
-  const Text extension = ToCp1251(editExt_.Text(), Unmappable::HtmlReference);
-  BuildLinkPage(*pageLines_, folder, first, last, zeros, extension, gauge1_);
-  SavePageLines(*pageLines_, path, fileStore_);
+  PageRequest request;
+  request.Last = ToCp1251(EditEnd().Text());
+  request.Zeros = ToCp1251(EditZero().Text());
+  request.First = ToCp1251(EditBegin().Text());
+  request.Folder = ToCp1251(EditURL().Text(), Unmappable::HtmlReference);
+  request.Extension = ToCp1251(editExt_.Text(), Unmappable::HtmlReference);
+  request.File = path;
+  BuildLinkPage(*pageLines_, request, gauge1_);
+  SavePageLines(*pageLines_, request.File, fileStore_);
   ShowInformationBox(form_.get(), L"Листинг успешно создан!");
 }
 

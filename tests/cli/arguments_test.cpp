@@ -12,20 +12,20 @@ namespace marbelo::test {
 namespace {
 
 using cli::Command;
-using cli::PageRequest;
+using cli::RunRequest;
 using cli::UsageError;
 
 Command Parse(const std::vector<std::string>& utf8) { return cli::ParseArguments(NativeArguments(utf8)); }
 
-PageRequest Request(std::optional<std::string> address, std::string last) {
-  PageRequest request;
+RunRequest Request(std::optional<std::string> address, std::string last) {
+  RunRequest request;
   if (address) request.Address = Native(*address);
   request.Last = Native(last);
   return request;
 }
 
 template <typename Change>
-PageRequest With(PageRequest request, Change change) {
+RunRequest With(RunRequest request, Change change) {
   change(request);
   return request;
 }
@@ -41,17 +41,17 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
       {{"95"}, Request(std::nullopt, "95")},
       {{"--folder", "f/", "--first=3", "--ext", ".gif", "9"},
        With(Request(std::nullopt, "9"),
-            [](PageRequest& r) { r.Folder = Native("f/"), r.First = Native("3"), r.Extension = Native(".gif"); })},
+            [](RunRequest& r) { r.Inputs = {{PageInput::Folder, Native("f/")}, {PageInput::First, Native("3")}, {PageInput::Extension, Native(".gif")}}; })},
       // Options after the numbers, and the same option twice: the later one counts.
       {{"9", "--list", "--crlf", "--ext", ".a", "--ext=.b"},
-       With(Request(std::nullopt, "9"), [](PageRequest& r) { r.List = r.Crlf = true, r.Extension = Native(".b"); })},
+       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.List = r.Crlf = true, r.Inputs = {{PageInput::Extension, Native(".b")}}; })},
       {{"--zeros", "000", "--width", "5", "9"},
-       With(Request(std::nullopt, "9"), [](PageRequest& r) { r.PadIsNumber = true, r.Pad = Native("5"); })},
+       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Width = Native("5"); })},
       {{"--width", "5", "--zeros", "00", "9"},
-       With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Pad = Native("00"); })},
-      {{"-o", "out", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Output = Native("out"); })},
-      {{"-oout", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Output = Native("out"); })},
-      {{"--output=out", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Output = Native("out"); })},
+       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Inputs = {{PageInput::Zeros, Native("00")}}; })},
+      {{"-o", "out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
+      {{"-oout", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
+      {{"--output=out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
       {{"-o", "out", "-o", "-", "9"}, Request(std::nullopt, "9")},
       // Negative and hexadecimal numbers are no options; "--" ends the options.
       {{"http://h/1.jpg", "-1"}, Request("http://h/1.jpg", "-1")},
@@ -61,20 +61,20 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
       // given, so is any text, for the number's own message.
       {{"99999999999999999999"}, Request(std::nullopt, "99999999999999999999")},
       {{" 12\n"}, Request(std::nullopt, " 12\n")},
-      {{"--folder", "f/", "x"}, With(Request(std::nullopt, "x"), [](PageRequest& r) { r.Folder = Native("f/"); })},
-      {{"-q", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Quiet = true; })},
-      {{"--quiet", "a/1.jpg", "9"}, With(Request("a/1.jpg", "9"), [](PageRequest& r) { r.Quiet = true; })},
+      {{"--folder", "f/", "x"}, With(Request(std::nullopt, "x"), [](RunRequest& r) { r.Inputs = {{PageInput::Folder, Native("f/")}}; })},
+      {{"-q", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true; })},
+      {{"--quiet", "a/1.jpg", "9"}, With(Request("a/1.jpg", "9"), [](RunRequest& r) { r.Quiet = true; })},
       {{"--", "--list", "-o"}, Request("--list", "-o")},
       {{"-", "9"}, Request("-", "9")},
       // A value is the next argument, whatever it looks like.
       {{"--first", "-3", "--folder", "--list", "9"},
-       With(Request(std::nullopt, "9"), [](PageRequest& r) { r.First = Native("-3"), r.Folder = Native("--list"); })},
-      {{"--folder=", "9"}, With(Request(std::nullopt, "9"), [](PageRequest& r) { r.Folder = Native(""); })},
+       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Inputs = {{PageInput::First, Native("-3")}, {PageInput::Folder, Native("--list")}}; })},
+      {{"--folder=", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Inputs = {{PageInput::Folder, Native("")}}; })},
       // A pattern instead of ADDRESS and LAST.
       {{"--list", "--glob", "http://h/[1-2].jpg", "-o", "out"},
        With(Request(std::nullopt, ""),
-            [](PageRequest& r) { r.Glob = Native("http://h/[1-2].jpg"), r.List = true, r.Output = Native("out"); })},
-      {{"--glob=-5"}, With(Request(std::nullopt, ""), [](PageRequest& r) { r.Glob = Native("-5"); })},
+            [](RunRequest& r) { r.Glob = Native("http://h/[1-2].jpg"), r.List = true, r.Output = Native("out"); })},
+      {{"--glob=-5"}, With(Request(std::nullopt, ""), [](RunRequest& r) { r.Glob = Native("-5"); })},
       {{"--help", "--bogus"}, cli::ShowHelp{}},
       {{"1", "-h"}, cli::ShowHelp{}},
       {{"-V"}, cli::ShowVersion{}},

@@ -16,9 +16,10 @@
 namespace marbelo::test {
 namespace {
 
-cli::PageTexts Resolve(const std::vector<std::string>& arguments) {
-  return cli::ResolvePageTexts(std::get<cli::PageRequest>(cli::ParseArguments(NativeArguments(arguments))),
-                               cli::SystemHostAscii());
+PageRequest Resolve(const std::vector<std::string>& arguments) {
+  return cli::ResolvePage(std::get<cli::RunRequest>(cli::ParseArguments(NativeArguments(arguments))),
+                          cli::SystemHostAscii())
+      .Request;
 }
 
 struct CopiedCase {
@@ -124,11 +125,11 @@ class CopiedAddress : public testing::TestWithParam<CopiedCase> {};
 
 TEST_P(CopiedAddress, GivesItsPartsAndItsWidth) {
   const CopiedCase& c = GetParam();
-  const cli::PageTexts texts = Resolve(c.arguments);
-  EXPECT_EQ(texts.Folder, c.folder);
-  EXPECT_EQ(texts.First, c.number);
-  EXPECT_EQ(texts.Extension, c.extension);
-  EXPECT_EQ(texts.PadWidth, c.width);
+  const PageRequest request = Resolve(c.arguments);
+  EXPECT_EQ(request.Folder, c.folder);
+  EXPECT_EQ(request.First, c.number);
+  EXPECT_EQ(request.Extension, c.extension);
+  EXPECT_EQ(PadWidthOf(request), c.width);
 }
 
 TEST_P(CopiedAddress, ListsFromItsNumberToTheLast) {

@@ -1,3 +1,4 @@
+#include "tests/support/page_request_of.h"
 #include "core/gauge_model.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ TEST(GaugeModel, PercentageFollowsProgressInAnyOrder) {
 std::vector<int> Build(WatchedGauge& w, const char* first, const char* last) {
   PageLines lines;
   w.shown.clear();
-  BuildLinkPage(lines, "f/", first, last, "", ".x", w.gauge);
+  BuildLinkPage(lines, test::RequestOf("f/", first, last, "", ".x"), w.gauge);
   return w.shown;
 }
 

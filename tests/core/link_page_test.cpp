@@ -15,6 +15,7 @@
 #include "core/page_writer.h"
 #include "chunk_sink.h"
 #include "recording_display.h"
+#include "tests/support/page_request_of.h"
 #include "tests/support/memory_file_steps.h"
 
 namespace marbelo {
@@ -57,7 +58,7 @@ TEST_P(PageTextTest, InMemoryAndOnDiskByteForByte) {
   const PageCase& c = GetParam();
   PageLines lines;
   AnyRangeDisplay display;
-  BuildLinkPage(lines, c.folder, c.first, c.last, c.zeros, c.extension, display);
+  BuildLinkPage(lines, test::RequestOf(c.folder, c.first, c.last, c.zeros, c.extension), display);
   EXPECT_EQ(lines.Text(), c.page);
 
   MemoryFileSteps steps;
@@ -75,7 +76,7 @@ TEST_P(PageTextTest, StreamedThroughAnyBuffer) {
     ChunkSink sink;
     AnyRangeDisplay display;
     StreamLines lines(sink, "\r\n", buffer);
-    WriteLinkPage(lines, c.folder, c.extension, ReadPageNumbers(c.first, c.last, c.zeros, display), display);
+    WriteLinkPage(lines, c.folder, c.extension, ReadPageNumbers(test::RequestOf("", c.first, c.last, c.zeros, ""), NumberRules::Window, display), display);
     lines.Flush();
     EXPECT_EQ(sink.Joined(), c.page);
     EXPECT_TRUE(sink.EveryChunkButTheLastHas(buffer));
@@ -137,8 +138,7 @@ TEST(LinkPage, TextAndSizeAcrossEveryBandEdge) {
       }
       PageLines lines;
       AnyRangeDisplay display;
-      BuildLinkPage(lines, "http://host/x/", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'),
-                    ".jpeg", display);
+      BuildLinkPage(lines, test::RequestOf("http://host/x/", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'), ".jpeg"), display);
       EXPECT_EQ(lines.Text(), Page("http://host/x/", numbers, ".jpeg"));
       EXPECT_EQ(lines.Count(), numbers.size() + 4);
       EXPECT_EQ(LinkPageByteCount(14, 5, r.first, r.last, pad), lines.Text().size());
@@ -162,7 +162,7 @@ using test::RecordingDisplay;
 TEST(BuildLinkPage, ReadsTheNumbersBeforeAnyLineAndSetsProgressBeforeMaximum) {
   PageLines lines;
   RecordingDisplay display;
-  BuildLinkPage(lines, "f/", "3", "5", "", ".x", display);
+  BuildLinkPage(lines, test::RequestOf("f/", "3", "5", "", ".x"), display);
   EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 3", "max 5", "progress 3", "progress 4", "progress 5"}));
   EXPECT_EQ(lines.Count(), 7u);
 }
@@ -181,10 +181,10 @@ TEST_P(BuildFailureTest, LeavesNoLinesAndTheGaugeAsTheRuleSays) {
   const FailureCase& c = GetParam();
   PageLines lines;
   GaugeModel gauge;
-  BuildLinkPage(lines, "f/", "1", "3", "", ".x", gauge);  // an earlier page that the failed build must drop
+  BuildLinkPage(lines, test::RequestOf("f/", "1", "3", "", ".x"), gauge);  // an earlier page that the failed build must drop
   const long long redrawsBefore = gauge.RedrawCount();
   try {
-    BuildLinkPage(lines, "f/", c.first, c.last, "000", ".x", gauge);
+    BuildLinkPage(lines, test::RequestOf("f/", c.first, c.last, "000", ".x"), gauge);
     FAIL() << "built";
   } catch (const Error& e) {
     EXPECT_EQ(dynamic_cast<const ERangeError*>(&e) != nullptr, c.rangeError);
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BuildLinkPage, AcceptsALastNumberOfZero) {
   PageLines lines;
   GaugeModel gauge;
-  BuildLinkPage(lines, "f/", "5", "0", "", ".x", gauge);
+  BuildLinkPage(lines, test::RequestOf("f/", "5", "0", "", ".x"), gauge);
   EXPECT_EQ(lines.Text(), kHead + kTail);
   EXPECT_EQ(gauge.MaxValue(), 0);
 }
@@ -222,8 +222,8 @@ TEST(BuildLinkPage, AcceptsALastNumberOfZero) {
 TEST(BuildLinkPage, ASecondBuildHoldsOnlyItsOwnPage) {
   PageLines lines;
   GaugeModel gauge;
-  BuildLinkPage(lines, "long/folder/", "1", "30", "0000", ".jpg", gauge);
-  BuildLinkPage(lines, "f/", "7", "8", "", ".x", gauge);
+  BuildLinkPage(lines, test::RequestOf("long/folder/", "1", "30", "0000", ".jpg"), gauge);
+  BuildLinkPage(lines, test::RequestOf("f/", "7", "8", "", ".x"), gauge);
   EXPECT_EQ(lines.Text(), Page("f/", {"7", "8"}, ".x"));
   EXPECT_EQ(lines.Count(), 6u);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/page_request_of.h"
 #include "core/errors.h"
 #include "core/gauge_model.h"
 #include "core/link_page.h"
@@ -52,12 +53,12 @@ using test::RecordingDisplay;
 TEST(BuildLinkPage, ARangeTooLargeForMemoryFailsBeforeTheFirstLink) {
   PageLines lines;
   GaugeModel gauge;
-  BuildLinkPage(lines, "f/", "1", "3", "", ".x", gauge);
+  BuildLinkPage(lines, test::RequestOf("f/", "1", "3", "", ".x"), gauge);
   RecordingDisplay display;
   gLargestGranted = 0;
   gBlockCeiling = std::size_t{1} << 32;
   try {
-    BuildLinkPage(lines, "", "0", "2147483647", "", "", display);
+    BuildLinkPage(lines, test::RequestOf("", "0", "2147483647", "", ""), display);
     ADD_FAILURE() << "built";
   } catch (const EOutOfMemory& e) {
     EXPECT_EQ(e.Message(), "Out of memory");

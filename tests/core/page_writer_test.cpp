@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "chunk_sink.h"
+#include "core/page_request.h"
+#include "tests/support/page_request_of.h"
 #include "recording_display.h"
 #include "core/url_glob.h"
 
@@ -75,7 +77,8 @@ TEST(WriteLinkPage, CrossesBufferEdgesInTheMiddleOfLines) {
         AnyRangeDisplay display;
         StreamLines lines(sink, "\r\n", buffer);
         WriteLinkPage(lines, folder, extension,
-                      ReadPageNumbers(std::to_string(r.first), std::to_string(r.last), std::string(pad, '#'), display),
+                      ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '#'), ""),
+                                      NumberRules::Window, display),
                       display);
         lines.Flush();
         EXPECT_EQ(sink.Joined(), expected);
@@ -99,7 +102,7 @@ TEST(WriteAddressList, OneAddressALineWithItsLineEnd) {
           AnyRangeDisplay display;
           StreamLines lines(sink, end, buffer);
           WriteAddressList(lines, folder, extension,
-                           ReadPageNumbers(std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'),
+                           ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'), ""), NumberRules::Window,
                                            display),
                            display);
           lines.Flush();
@@ -142,7 +145,7 @@ TEST(WriteGlobList, DrivesTheDisplayFromZeroToTheCount) {
 // The command line's wide numbers count the range from 0 on the display,
 // divided down where it is wider than the display's 32 bits, up to every
 // number of 64 bits; a range that runs down is refused.
-TEST(ReadWidePageNumbers, TheDisplayCountsTheRangeWhateverItsWidth) {
+TEST(ReadPageNumbers, ByTheWideRulesTheDisplayCountsTheRangeWhateverItsWidth) {
   struct Case {
     const char *first, *last;
     const char* max;            // as the reader sets it up
@@ -159,7 +162,7 @@ TEST(ReadWidePageNumbers, TheDisplayCountsTheRangeWhateverItsWidth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " to " + c.last);
     RecordingDisplay display;
-    const PageNumbers numbers = ReadWidePageNumbers(c.first, c.last, 1, display);
+    const PageNumbers numbers = ReadPageNumbers(test::RequestOf("", c.first, c.last, "#", ""), NumberRules::Wide, display);
     EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 0", c.max}));
     display.calls.clear();
     ChunkSink sink;
@@ -177,7 +180,7 @@ TEST(ReadWidePageNumbers, TheDisplayCountsTheRangeWhateverItsWidth) {
   }
   try {
     RecordingDisplay display;
-    ReadWidePageNumbers("030", "12", 1, display);
+    ReadPageNumbers(test::RequestOf("", "030", "12", "#", ""), NumberRules::Wide, display);
     ADD_FAILURE() << "a range that runs down";
   } catch (const Error& e) {
     EXPECT_EQ(e.Message(), "the last number '12' is below the first, '030': a page counts up from its first number "

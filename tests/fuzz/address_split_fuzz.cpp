@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/address_split.h"
+#include "core/copied_address.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/page_request_of.h"
 #include "core/errors.h"
 #include "core/gauge_model.h"
 #include "core/link_page.h"
@@ -148,7 +149,7 @@ void CheckBuild(FuzzedDataProvider& in) {
   CheckingDisplay display(lines, first, last);
   const bool lastRefused = lastText.back() == ' ', firstRefused = firstText.back() == ' ';
   try {
-    marbelo::BuildLinkPage(lines, folder, firstText, lastText, zeros, extension, display);
+    marbelo::BuildLinkPage(lines, marbelo::test::RequestOf(folder, firstText, lastText, zeros, extension), display);
   } catch (const marbelo::EConvertError& e) {
     MARBELO_FUZZ_CHECK(lastRefused || firstRefused, inputs + ": " + e.Message());
     // The last number is read first, so its text is the one named.

@@ -9,7 +9,7 @@
 
 #include "core/errors.h"
 #include "core/page_file.h"
-#include "core/pasted_address.h"
+#include "core/copied_address.h"
 #include "tests/support/host_ascii_cases.h"
 #include "win32/error_text.h"
 

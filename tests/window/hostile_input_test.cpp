@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/address_split.h"
+#include "core/copied_address.h"
 #include "core/link_page.h"
 #include "core/number_check.h"
 #include "form_fixture.h"

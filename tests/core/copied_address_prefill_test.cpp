@@ -1,4 +1,4 @@
-#include "core/address_split.h"
+#include "core/copied_address.h"
 
 #include <gtest/gtest.h>
 

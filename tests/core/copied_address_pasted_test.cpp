@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/address_counter.h"
+#include "core/copied_address.h"
 #include "core/errors.h"
-#include "core/pasted_address.h"
+#include "core/copied_address.h"
 
 namespace marbelo::test {
 namespace {

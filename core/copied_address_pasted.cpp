@@ -1,4 +1,4 @@
-#include "pasted_address.h"
+#include "copied_address.h"
 #include "ascii_classes.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "address_split.h"
+#include "copied_address.h"
 
 namespace marbelo {
 

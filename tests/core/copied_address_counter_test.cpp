@@ -1,7 +1,7 @@
 // Where a copied address's number is: the run of digits a person means to
 // count, the text around it, and the other runs of the file name that
 // could have been meant.
-#include "core/address_counter.h"
+#include "core/copied_address.h"
 
 #include <gtest/gtest.h>
 

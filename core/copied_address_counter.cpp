@@ -1,4 +1,4 @@
-#include "address_counter.h"
+#include "copied_address.h"
 #include "ascii_classes.h"
 
 #include <algorithm>
