@@ -16,6 +16,7 @@
 #include "core/page_lines.h"
 #include "posix/posix_file_steps.h"
 #include "tests/support/failing_steps.h"
+#include "tests/support/step_table.h"
 #include "tests/support/folder_contents.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"
@@ -53,65 +54,33 @@ TEST_P(PosixStepFailureTest, LeavesTheOldPageOrTheNewOneWholeAndNothingBesideIt)
   CheckStepCase(GetParam(), posix::PosixFileSteps::System());
 }
 
-std::error_code NoUnnamedFiles() { return std::make_error_code(std::errc::operation_not_supported); }
+// The system's codes for the shared table's reasons.
+std::error_code PosixCode(test::Why why) {
+  switch (why) {
+    case test::Why::NotFound: return Code(ENOENT);
+    case test::Why::AccessDenied: return Code(EACCES);
+    case test::Why::NotPermitted: return Code(EPERM);
+    case test::Why::ReadOnly: return Code(EROFS);
+    case test::Why::Busy: return Code(EBUSY);
+    case test::Why::DiskFull: return Code(ENOSPC);
+    case test::Why::QuotaExceeded: return Code(EDQUOT);
+    case test::Why::NameTaken: return Code(EEXIST);
+    case test::Why::IoError: return Code(EIO);
+    case test::Why::LinkLoop: return Code(ELOOP);
+    case test::Why::NotSupported: return Code(EOPNOTSUPP);
+  }
+  return Code(EINVAL);
+}
 
+INSTANTIATE_TEST_SUITE_P(Shared, PosixStepFailureTest,
+                         ::testing::ValuesIn(test::StepCasesOf(test::SharedStepRows(), PosixCode)),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Only where the system has unnamed files: naming one is a step of its own.
 INSTANTIATE_TEST_SUITE_P(
-    Steps, PosixStepFailureTest,
-    ::testing::Values(
-        // Refused before a byte is written.
-        StepCase{"LinkLoop", {{Step::Inspect, Code(ELOOP)}}, true, Outcome::CreateError},
-        StepCase{"FolderMissing", {{Step::OpenFolder, Code(ENOENT)}}, false, Outcome::CreateError},
-        StepCase{"PageCannotBeWritten", {{Step::CheckReplaceable, Code(EACCES)}}, true, Outcome::CreateError},
-        StepCase{"PageOnAReadOnlyMedium", {{Step::CheckReplaceable, Code(EROFS)}}, true, Outcome::CreateError},
-        StepCase{"PageIsAMountPoint", {{Step::CheckReplaceable, Code(EBUSY)}}, true, Outcome::CreateError},
-        StepCase{"NoNewFileInTheFolder", {{Step::CreateUnnamed, Code(EACCES)}}, false, Outcome::CreateError},
-        // A full disk (no block, no inode, no quota left) is never a reason to write over the old page.
-        StepCase{"DiskFullRefusesTheSave", {{Step::CreateUnnamed, Code(ENOSPC)}}, true, Outcome::CreateError},
-        StepCase{"QuotaExceededRefusesTheSave", {{Step::CreateUnnamed, Code(EDQUOT)}}, true, Outcome::CreateError},
-        StepCase{"NamedTemporaryOnAFullDisk",
-                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::CreateTemporary, Code(ENOSPC)}}, true,
-                 Outcome::CreateError},
-        // The folder takes no new file, or lets none take another's place: the page itself is written,
-        // and a failure then says it is incomplete.
-        StepCase{"TemporaryRefusedPageWrittenInPlace", {{Step::CreateUnnamed, Code(EACCES)}}, true, Outcome::Saved},
-        StepCase{"NamedTemporaryRefusedPageWrittenInPlace",
-                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::CreateTemporary, Code(EACCES)}}, true,
-                 Outcome::Saved},
-        StepCase{"AppendOnlyFolderPageWrittenInPlace", {{Step::CheckRenames, Code(EPERM)}}, true, Outcome::Saved},
-        StepCase{"AppendOnlyFolderNewPageWrittenInPlace", {{Step::CheckRenames, Code(EPERM)}}, false,
-                 Outcome::Saved},
-        StepCase{"AppendOnlyFolderDiskFull", {{Step::CheckRenames, Code(EPERM)}, {Step::Write, Code(ENOSPC)}}, true,
-                 Outcome::IncompletePage},
-        StepCase{"InPlaceRefused", {{Step::CreateUnnamed, Code(EACCES)}, {Step::OpenInPlace, Code(EACCES)}}, true,
-                 Outcome::CreateError},
-        StepCase{"InPlaceDiskFull", {{Step::CreateUnnamed, Code(EACCES)}, {Step::Write, Code(ENOSPC)}}, true,
-                 Outcome::IncompletePage},
-        // A step of the temporary file fails: the old page stays whole.
-        StepCase{"DiskFullWhileWriting", {{Step::Write, Code(ENOSPC)}}, true, Outcome::WriteError},
-        StepCase{"InputOutputErrorWhileWriting", {{Step::Write, Code(EIO)}}, true, Outcome::WriteError},
-        StepCase{"NewPageDiskFullWhileWriting", {{Step::Write, Code(ENOSPC)}}, false, Outcome::WriteError},
-        StepCase{"AttributesNotKept", {{Step::KeepAttributes, Code(EPERM)}}, true, Outcome::CreateError},
-        StepCase{"FlushFails", {{Step::Flush, Code(EIO)}}, true, Outcome::WriteError},
-        StepCase{"NamingRefused", {{Step::Link, Code(EACCES)}}, true, Outcome::CreateError},
-        StepCase{"CloseFails", {{Step::Close, Code(ENOSPC)}}, true, Outcome::WriteError},
-        StepCase{"RenameRefused", {{Step::Replace, Code(EACCES)}}, true, Outcome::CreateError},
-        StepCase{"RenameBusy", {{Step::Replace, Code(EBUSY)}}, true, Outcome::CreateError},
-        StepCase{"NewPageRenameRefused", {{Step::Replace, Code(EACCES)}}, false, Outcome::CreateError},
-        // After the rename: the new page stands, and the failure says it may not survive a crash.
-        StepCase{"FolderFlushFails", {{Step::FlushFolder, Code(EIO)}}, true, Outcome::UnflushedNewPage},
-        // The same with a named temporary file, where the file system has no unnamed ones.
-        StepCase{"NamedTemporaryDiskFullWhileWriting",
-                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::Write, Code(ENOSPC)}}, true, Outcome::WriteError},
-        StepCase{"NamedTemporaryFlushFails", {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::Flush, Code(EIO)}},
-                 true, Outcome::WriteError},
-        StepCase{"NamedTemporaryCloseFails",
-                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::Close, Code(ENOSPC)}}, true, Outcome::WriteError},
-        StepCase{"NamedTemporaryAttributesNotKept",
-                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::KeepAttributes, Code(EPERM)}}, true,
-                 Outcome::CreateError},
-        StepCase{"NamedTemporaryRenameRefused",
-                 {{Step::CreateUnnamed, NoUnnamedFiles()}, {Step::Replace, Code(EACCES)}}, true, Outcome::CreateError},
-        StepCase{"NamedTemporarySaved", {{Step::CreateUnnamed, NoUnnamedFiles()}}, true, Outcome::Saved}),
+    UnnamedFiles, PosixStepFailureTest,
+    ::testing::Values(StepCase{"NamingRefused", {{Step::Link, Code(EACCES)}}, true, Outcome::CreateError},
+                      StepCase{"NamingOnAFullDisk", {{Step::Link, Code(ENOSPC)}}, false, Outcome::CreateError}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // What a save onto a read-only medium gave: each message, and what the folder held afterwards.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/failing_steps.h"
+#include "tests/support/step_table.h"
 #include "win32/error_text.h"
 #include "win32/win32_file_steps.h"
 
@@ -26,60 +27,33 @@ TEST_P(Win32StepFailureTest, LeavesTheOldPageOrTheNewOneWholeAndNothingBesideIt)
   CheckStepCase(GetParam(), system);
 }
 
+// The system's codes for the shared table's reasons.
+std::error_code Win32Code(Why why) {
+  switch (why) {
+    case Why::NotFound: return Code(ERROR_PATH_NOT_FOUND);
+    case Why::AccessDenied: return Code(ERROR_ACCESS_DENIED);
+    case Why::NotPermitted: return Code(ERROR_ACCESS_DENIED);
+    case Why::ReadOnly: return Code(ERROR_WRITE_PROTECT);
+    case Why::Busy: return Code(ERROR_SHARING_VIOLATION);
+    case Why::DiskFull: return Code(ERROR_DISK_FULL);
+    case Why::QuotaExceeded: return Code(kQuotaExceeded);
+    case Why::NameTaken: return Code(ERROR_FILE_EXISTS);
+    case Why::IoError: return Code(ERROR_IO_DEVICE);
+    case Why::LinkLoop: return Code(ERROR_CANT_RESOLVE_FILENAME);
+    case Why::NotSupported: return Code(ERROR_NOT_SUPPORTED);
+  }
+  return Code(ERROR_INVALID_PARAMETER);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, Win32StepFailureTest, ::testing::ValuesIn(StepCasesOf(SharedStepRows(), Win32Code)),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The system's own: its other word for a full disk, and no unnamed file ever to name.
 INSTANTIATE_TEST_SUITE_P(
-    Steps, Win32StepFailureTest,
+    Windows, Win32StepFailureTest,
     ::testing::Values(
-        // Refused before a byte is written.
-        StepCase{"FolderMissing", {{Step::OpenFolder, Code(ERROR_PATH_NOT_FOUND)}}, false, Outcome::CreateError},
-        StepCase{"FolderHeldByAnother", {{Step::OpenFolder, Code(ERROR_SHARING_VIOLATION)}}, true,
-                 Outcome::CreateError},
-        StepCase{"PageCannotBeWritten", {{Step::CheckReplaceable, Code(ERROR_ACCESS_DENIED)}}, true,
-                 Outcome::CreateError},
-        StepCase{"PageHeldOpen", {{Step::CheckReplaceable, Code(ERROR_SHARING_VIOLATION)}}, true,
-                 Outcome::CreateError},
-        StepCase{"WriteProtectedMedium", {{Step::CheckReplaceable, Code(ERROR_WRITE_PROTECT)}}, true,
-                 Outcome::CreateError},
-        // A full disk or a used-up quota is never a reason to write over the old page.
-        StepCase{"DiskFullRefusesTheSave", {{Step::CreateTemporary, Code(ERROR_DISK_FULL)}}, true,
-                 Outcome::CreateError},
         StepCase{"HandleDiskFullRefusesTheSave", {{Step::CreateTemporary, Code(ERROR_HANDLE_DISK_FULL)}}, true,
                  Outcome::CreateError},
-        StepCase{"QuotaExceededRefusesTheSave", {{Step::CreateTemporary, Code(kQuotaExceeded)}}, true,
-                 Outcome::CreateError},
-        StepCase{"EveryTemporaryNameTaken", {{Step::CreateTemporary, Code(ERROR_FILE_EXISTS)}}, true,
-                 Outcome::CreateError},
-        StepCase{"NewPageFolderMissing", {{Step::CreateTemporary, Code(ERROR_PATH_NOT_FOUND)}}, false,
-                 Outcome::CreateError},
-        // The folder takes no new file: the page itself is written, and a failure then says it is incomplete.
-        StepCase{"NoTemporaryFileAllowed", {{Step::CreateTemporary, Code(ERROR_ACCESS_DENIED)}}, true,
-                 Outcome::Saved},
-        StepCase{"NoTemporaryFileOnAWriteProtectedFolder", {{Step::CreateTemporary, Code(ERROR_WRITE_PROTECT)}}, true,
-                 Outcome::Saved},
-        StepCase{"NewPageNoFileAllowed", {{Step::CreateTemporary, Code(ERROR_ACCESS_DENIED)}}, false,
-                 Outcome::CreateError},
-        StepCase{"InPlaceRefused",
-                 {{Step::CreateTemporary, Code(ERROR_ACCESS_DENIED)}, {Step::OpenInPlace, Code(ERROR_ACCESS_DENIED)}},
-                 true, Outcome::CreateError},
-        StepCase{"InPlaceDiskFull",
-                 {{Step::CreateTemporary, Code(ERROR_ACCESS_DENIED)}, {Step::Write, Code(ERROR_DISK_FULL)}}, true,
-                 Outcome::IncompletePage},
-        // A step of the temporary file fails: the old page stays whole.
-        StepCase{"DiskFullWhileWriting", {{Step::Write, Code(ERROR_DISK_FULL)}}, true, Outcome::WriteError},
-        StepCase{"QuotaExceededWhileWriting", {{Step::Write, Code(kQuotaExceeded)}}, true, Outcome::WriteError},
-        StepCase{"NewPageDiskFullWhileWriting", {{Step::Write, Code(ERROR_DISK_FULL)}}, false, Outcome::WriteError},
-        StepCase{"AttributesNotKept", {{Step::KeepAttributes, Code(ERROR_ACCESS_DENIED)}}, true, Outcome::CreateError},
-        StepCase{"NewPageAttributesNotSet", {{Step::KeepAttributes, Code(ERROR_ACCESS_DENIED)}}, false,
-                 Outcome::CreateError},
-        StepCase{"FlushFails", {{Step::Flush, Code(ERROR_IO_DEVICE)}}, true, Outcome::WriteError},
-        StepCase{"CloseFails", {{Step::Close, Code(ERROR_DISK_FULL)}}, true, Outcome::WriteError},
-        StepCase{"MoveRefused", {{Step::Replace, Code(ERROR_ACCESS_DENIED)}}, true, Outcome::CreateError},
-        StepCase{"MoveWhilePageHeldOpen", {{Step::Replace, Code(ERROR_SHARING_VIOLATION)}}, true,
-                 Outcome::CreateError},
-        StepCase{"MoveOnAFullDisk", {{Step::Replace, Code(ERROR_DISK_FULL)}}, true, Outcome::CreateError},
-        StepCase{"NewPageMoveRefused", {{Step::Replace, Code(ERROR_ACCESS_DENIED)}}, false, Outcome::CreateError},
-        // After the move: the new page stands, and the failure says it may not survive a crash.
-        StepCase{"FolderFlushFails", {{Step::FlushFolder, Code(ERROR_IO_DEVICE)}}, true, Outcome::UnflushedNewPage},
-        // Windows has no unnamed files: none is ever linked.
         StepCase{"NothingIsLinked", {{Step::Link, Code(ERROR_NOT_SUPPORTED)}}, true, Outcome::Saved}),
     [](const auto& param) { return std::string(param.param.name); });
 
