@@ -66,8 +66,8 @@ class Usage(Scratch):
                 self.assertEqual(list(self.dir.iterdir()), [])
 
     def test_help_and_version(self):
+        # The version's one home, as the release reads it.
         version = re.search(r'MARBELO_VERSION_TEXT "([^"]+)"', VERSION_HEADER.read_text()).group(1)
-        self.assertEqual(version, "1.0.0.3")
         for args, expected in [(["--help"], None), (["-h", "x"], None),
                                (["--version"], f"marbelo-page {version}\n"), (["-V"], f"marbelo-page {version}\n")]:
             with self.subTest(args=args):
@@ -77,7 +77,7 @@ class Usage(Scratch):
                 if expected is None:
                     self.assertTrue(done.stdout.startswith(b"Usage: marbelo-page "), done.stdout)
                     for option in [b"--folder", b"--first", b"--ext", b"--zeros", b"--width", b"-o", b"--list",
-                                   b"--crlf", b"--glob", b"--version", b"141"]:
+                                   b"--crlf", b"--glob", b"--quiet", b"--version", b"141"]:
                         self.assertIn(option, done.stdout)
                 else:
                     self.assertEqual(done.stdout, expected.encode())
