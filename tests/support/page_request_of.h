@@ -6,13 +6,7 @@
 namespace marbelo::test {
 
 inline PageRequest RequestOf(TextView folder, TextView first, TextView last, TextView zeros, TextView extension) {
-  PageRequest request;
-  request.Folder = folder;
-  request.First = first;
-  request.Last = last;
-  request.Zeros = zeros;
-  request.Extension = extension;
-  return request;
+  return PageRequest{Text(folder), Text(first), Text(last), Text(zeros), std::nullopt, Text(extension), {}};
 }
 
 }  // namespace marbelo::test
