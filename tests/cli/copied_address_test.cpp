@@ -115,8 +115,9 @@ const CopiedCase kCopied[] = {
     {{"h.example/p/030.jpg", "40"}, "https://h.example/p/", "030", ".jpg", 3, "https://h.example/p/030.jpg",
      "https://h.example/p/040.jpg"},
     {{"pics/017.jpg", "18"}, "pics/", "017", ".jpg", 3, "pics/017.jpg", "pics/018.jpg"},
-    // A last number of 0: one link.
+    // A last number of 0: one link, by either rules of numbers.
     {{"http://h/p/0.png", "0"}, "http://h/p/", "0", ".png", 1, "http://h/p/0.png", "http://h/p/0.png"},
+    {{"--folder", "x/", "0"}, "x/", "0", "", 1, "x/0", "x/0"},
 };
 
 void PrintTo(const CopiedCase& c, std::ostream* out) { *out << testing::PrintToString(c.arguments); }
