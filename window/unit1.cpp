@@ -53,6 +53,8 @@ TForm1::~TForm1() {
   form_.reset();
 }
 
+void TForm1::ReportFailure(const std::exception& failure) { application_.ShowErrorReport(failure); }
+
 void TForm1::ApplyLayout() {
   fieldBrush_.reset(::CreateSolidBrush(Row(Control::EditExt).face.Value()));
   gauge1_ = GaugeModel([this] {

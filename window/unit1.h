@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,8 @@ class TForm1 : public MessageTarget {
   RECT LabelBounds(Control label) const noexcept { return Label(label).Bounds(); }
 
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A failure that escaped a handler: the application's default error report.
+  void ReportFailure(const std::exception& failure) override;
 
   // Handlers, named after control and event.
   void FormCreate();
@@ -121,6 +124,7 @@ class TForm1 : public MessageTarget {
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
       return form_.PanelMessage(window, message, wParam, lParam);
     }
+    void ReportFailure(const std::exception& failure) override { form_.ReportFailure(failure); }
 
    private:
     TForm1& form_;

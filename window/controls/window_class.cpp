@@ -4,7 +4,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "window/application.h"
 #include "win32/error_text.h"
 
 namespace marbelo::win {
@@ -21,9 +20,9 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   try {
     return target->HandleMessage(window, message, wParam, lParam);
   } catch (const std::exception& failure) {
-    TApplication::ReportUncaught(failure);
+    target->ReportFailure(failure);
   } catch (...) {
-    TApplication::ReportUncaught(std::runtime_error("Unknown failure"));
+    target->ReportFailure(std::runtime_error("Unknown failure"));
   }
   return 0;
 }
