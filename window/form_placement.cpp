@@ -7,6 +7,7 @@
 #include "win32/dpi.h"
 #include "win32/error_text.h"
 #include "window/layout/placement.h"
+#include "window/layout/system_rect.h"
 #include "window/unit1.h"
 
 namespace marbelo::win {

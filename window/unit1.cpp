@@ -10,6 +10,7 @@
 #include "win32/error_text.h"
 #include "window/application.h"
 #include "window/layout/placement.h"
+#include "window/layout/system_rect.h"
 
 namespace marbelo::win {
 namespace {

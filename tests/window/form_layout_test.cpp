@@ -8,6 +8,7 @@
 #include "form_fixture.h"
 #include "screen_pixels.h"
 #include "window/layout/placement.h"
+#include "window/layout/system_rect.h"
 
 namespace marbelo::test {
 namespace {
