@@ -99,8 +99,8 @@ void TForm1::CreateControl(const ControlRow& row) {
       return;
     case ControlKind::Label:
       LabelOf(row.control) = {.caption = row.text,
-                              .background = row.face,
-                              .color = row.ink,
+                              .face = row.face,
+                              .ink = row.ink,
                               .enabled = (row.style & WS_DISABLED) == 0};
       return;
     case ControlKind::PushButton:
@@ -109,7 +109,7 @@ void TForm1::CreateControl(const ControlRow& row) {
       speedButton1_.ink = row.ink;
       return;
     case ControlKind::Gauge:
-      gauge1Look_ = {.back = row.face.Value(), .fore = colours::kGaugeBar.Value(), .text = row.ink.Value()};
+      gauge1Look_ = {.face = row.face.Value(), .bar = colours::kGaugeBar.Value(), .ink = row.ink.Value()};
       return;
     case ControlKind::Frame:
     case ControlKind::Glyph:

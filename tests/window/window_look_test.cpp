@@ -106,12 +106,12 @@ class WindowLookTest : public FormTest {
 
 TEST_F(WindowLookTest, EveryLabelAndTheButtonShowTheirOwnTextInTheirFontAndColours) {
   ShowAndPaint();
-  // Each with its text and its colours: background and text, #RRGGBB.
-  const std::string face = Hex(::GetSysColor(COLOR_BTNFACE)), windowText = Hex(::GetSysColor(COLOR_WINDOWTEXT));
+  // Each with its text and its colours: face and ink, #RRGGBB.
+  const std::string buttonFace = Hex(::GetSysColor(COLOR_BTNFACE)), windowText = Hex(::GetSysColor(COLOR_WINDOWTEXT));
   struct Case {
     Control control;
     std::wstring text;
-    std::string background, color;
+    std::string face, ink;
     bool disabled;
   };
   const Case labels[] = {
@@ -121,13 +121,13 @@ TEST_F(WindowLookTest, EveryLabelAndTheButtonShowTheirOwnTextInTheirFontAndColou
       {Control::Label4, L"Начиная с", "#D4D0C8", "#000000", false},
       {Control::Label5, L"Завершая", "#D4D0C8", "#000000", false},
       {Control::Label6, L"Доп. нули в имени", "#D4D0C8", "#000000", false},
-      {Control::Label7, L"Dazo MARBELO", face, windowText, true},  // the disabled look takes the system's colours
+      {Control::Label7, L"Dazo MARBELO", buttonFace, windowText, true},  // the disabled look takes the system's colours
   };
   for (const Case& c : labels) {
-    EXPECT_EQ(Hex(win::Row(c.control).face.Value()), c.background) << win::Row(c.control).name;
-    EXPECT_EQ(Hex(win::Row(c.control).ink.Value()), c.color) << win::Row(c.control).name;
+    EXPECT_EQ(Hex(win::Row(c.control).face.Value()), c.face) << win::Row(c.control).name;
+    EXPECT_EQ(Hex(win::Row(c.control).ink.Value()), c.ink) << win::Row(c.control).name;
   }
-  EXPECT_EQ(Hex(win::Row(Control::SpeedButton1).face.Value()), face) << "SpeedButton1";
+  EXPECT_EQ(Hex(win::Row(Control::SpeedButton1).face.Value()), buttonFace) << "SpeedButton1";
   EXPECT_EQ(Hex(win::Row(Control::SpeedButton1).ink.Value()), windowText) << "SpeedButton1";
 
   const Picture window = Capture(form_->Handle());

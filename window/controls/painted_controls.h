@@ -17,8 +17,8 @@ struct PaintedLabel {
   int height = 13;
   int width = 3;
   std::wstring caption;
-  Colour background = Colour::Fixed(0);
-  Colour color = Colour::Fixed(0);
+  Colour face = Colour::Fixed(0);
+  Colour ink = Colour::Fixed(0);
   HFONT font = nullptr;
   bool enabled = true;
 
@@ -46,9 +46,9 @@ void PaintSpeedButton(HDC dc, const SpeedButton& button);
 
 struct GaugeLook {
   RECT bounds{};
-  COLORREF back = 0;
-  COLORREF fore = 0;
-  COLORREF text = 0;
+  COLORREF face = 0;  // the part not yet filled
+  COLORREF bar = 0;   // the filled part
+  COLORREF ink = 0;   // the percentage
   HFONT font = nullptr;
 };
 void PaintGauge(HDC dc, const GaugeLook& look, int percent);
