@@ -11,7 +11,7 @@ void TForm1::SpeedButton1Click() {
   // Once FormClose has run, the page list is gone and the program is ending:
   // no page is built or written, even for a name confirmed after the close request.
   if (!pageLines_) return;
-  if (!saveDialog1_.Execute(form_.get()) || !pageLines_) return;
+  if (!saveDialog1_.Execute(Handle()) || !pageLines_) return;
   const NativePath path = AddHtmExtension(saveDialog1_.FileName);
   saveDialog1_.FileName = path;
 
@@ -21,10 +21,10 @@ void TForm1::SpeedButton1Click() {
   const Text zeros = ToCp1251(EditZero().Text());
   const Text first = ToCp1251(EditBegin().Text());
   const Text folder = ToCp1251(EditURL().Text(), Unmappable::HtmlReference);
-  const Text extension = ToCp1251(editExt_.Text(), Unmappable::HtmlReference);
-  BuildLinkPage(*pageLines_, folder, first, last, zeros, extension, gauge1_);
+  const Text extension = ToCp1251(EditExt().Text(), Unmappable::HtmlReference);
+  BuildLinkPage(*pageLines_, folder, first, last, zeros, extension, Gauge1());
   SavePageLines(*pageLines_, path, fileStore_);
-  ShowInformationBox(form_.get(), L"Листинг успешно создан!");
+  ShowInformationBox(Handle(), L"Листинг успешно создан!");
 }
 
 }  // namespace marbelo::win

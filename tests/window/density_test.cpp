@@ -260,18 +260,25 @@ RECT Scaled(const RECT& design, int h) {
 void ExpectLabels(const win::TForm1& form, HFONT font, int h) {
   using win::Control;
   struct Label {
+    const char* name;
     Control label;
+    const wchar_t* text;
     POINT at;     // at 96 pixels per inch
     int rightOf;  // the design edge it must stay left of, in its parent
   };
-  const Label labels[] = {{Control::Label1, {8, 4}, 176},   {Control::Label2, {8, 8}, 248},
-                          {Control::Label3, {400, 8}, 486}, {Control::Label4, {8, 48}, 120},
-                          {Control::Label5, {120, 48}, 240}, {Control::Label6, {240, 48}, 344},
-                          {Control::Label7, {248, 8}, 400}};
+  const Label labels[] = {
+      {"Label1", Control::Label1, L"[ Marbelo v 1.0 ]", {8, 4}, 176},
+      {"Label2", Control::Label2, L"URL:  (например http://www.site.ru/pics/)", {8, 8}, 248},
+      {"Label3", Control::Label3, L"Тип файлов", {400, 8}, 486},
+      {"Label4", Control::Label4, L"Начиная с", {8, 48}, 120},
+      {"Label5", Control::Label5, L"Завершая", {120, 48}, 240},
+      {"Label6", Control::Label6, L"Доп. нули в имени", {240, 48}, 344},
+      {"Label7", Control::Label7, L"Dazo MARBELO", {248, 8}, 400},
+  };
   for (const Label& label : labels) {
     const RECT bounds = form.LabelBounds(label.label);
-    const SIZE text = TextSize(font, win::Row(label.label).text);
-    const std::string name = win::Row(label.label).name;
+    const SIZE text = TextSize(font, label.text);
+    const std::string name = label.name;
     EXPECT_EQ(bounds.left, Scaled(label.at.x, h)) << name;
     EXPECT_EQ(bounds.top, Scaled(label.at.y, h)) << name;
     EXPECT_EQ(bounds.right - bounds.left, text.cx) << name << ": fits its text";

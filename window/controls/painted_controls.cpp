@@ -50,7 +50,8 @@ void PaintLabel(HDC dc, const PaintedLabel& label) {
   ::SetBkMode(dc, OPAQUE);
 }
 
-void PaintRaisedFrame(HDC dc, const RECT& b) {
+void PaintRaisedFrame(HDC dc, const RaisedFrame& frame) {
+  const RECT& b = frame.bounds;
   const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
   FrameSolid(dc, {b.left + 1, b.top + 1, b.right, b.bottom}, shadow, shadow);
   FrameSolid(dc, {b.left, b.top, b.right - 1, b.bottom - 1}, highlight, highlight);

@@ -29,7 +29,10 @@ struct PaintedLabel {
 void PaintLabel(HDC dc, const PaintedLabel& label);
 
 // A raised frame: a highlight rectangle over a shadow one offset by a pixel.
-void PaintRaisedFrame(HDC dc, const RECT& bounds);
+struct RaisedFrame {
+  RECT bounds{};
+};
+void PaintRaisedFrame(HDC dc, const RaisedFrame& frame);
 
 // A panel's face and its one-pixel bevels: raised outer, optionally lowered inner.
 void PaintPanel(HDC dc, const RECT& bounds, Colour face, bool loweredInner);

@@ -5,6 +5,7 @@
 // styles, text and colours) is control_table.h's.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "core/layout_scale.h"
 
@@ -13,7 +14,7 @@ namespace marbelo::win {
 // Every control of the main window, the window itself first, in the order in
 // which the layout creates them: a panel before what it holds, the windowed
 // controls of a parent in their tab order.
-enum class Control : std::size_t {
+enum class Control : std::uint8_t {
   Form1,
   Bevel1,
   Label1,
@@ -42,7 +43,7 @@ inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::I
 
 constexpr std::size_t IndexOf(Control control) noexcept { return static_cast<std::size_t>(control); }
 
-enum class ControlKind {
+enum class ControlKind : std::uint8_t {
   Form,        // the main window
   Panel,       // a child window that paints its face and the painted controls on it
   Edit,        // a one-line field
@@ -117,18 +118,51 @@ using detail::kGeometry;
 
 constexpr const ControlGeometry& Geometry(Control control) noexcept { return kGeometry[IndexOf(control)]; }
 
+namespace detail {
+constexpr std::array<std::uint8_t, kControlCount> Slots() noexcept {
+  std::array<std::uint8_t, kControlCount> slots{};
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    for (std::size_t j = 0; j < i; ++j) slots[i] += kGeometry[j].kind == kGeometry[i].kind;
+  }
+  return slots;
+}
+inline constexpr std::array<std::uint8_t, kControlCount> kSlots = Slots();
+}  // namespace detail
+
 // A control's place among the controls of its kind, in table order: the
 // index of its object in the form's store of that kind.
-constexpr std::size_t SlotOf(Control control) noexcept {
-  std::size_t slot = 0;
-  for (std::size_t i = 0; i < IndexOf(control); ++i) slot += kGeometry[i].kind == Geometry(control).kind;
-  return slot;
-}
+constexpr std::size_t SlotOf(Control control) noexcept { return detail::kSlots[IndexOf(control)]; }
 
 constexpr std::size_t CountOf(ControlKind kind) noexcept {
   std::size_t count = 0;
   for (const ControlGeometry& control : kGeometry) count += control.kind == kind;
   return count;
 }
+
+namespace detail {
+constexpr bool HoldsControls(Control control) noexcept {
+  for (const ControlGeometry& row : kGeometry) {
+    if (row.parent == control && row.control != control) return true;
+  }
+  return false;
+}
+constexpr std::size_t HolderCount() noexcept {
+  std::size_t count = 0;
+  for (const ControlGeometry& row : kGeometry) count += HoldsControls(row.control);
+  return count;
+}
+constexpr std::array<Control, HolderCount()> Holders() noexcept {
+  std::array<Control, HolderCount()> holders{};
+  std::size_t count = 0;
+  for (const ControlGeometry& row : kGeometry) {
+    if (HoldsControls(row.control)) holders[count++] = row.control;
+  }
+  return holders;
+}
+}  // namespace detail
+
+// The controls that others stand in, in table order: the window and its
+// panels, which paint what has no window of its own.
+inline constexpr std::array<Control, detail::HolderCount()> kHolders = detail::Holders();
 
 }  // namespace marbelo::win

@@ -5,17 +5,11 @@
 
 #include <array>
 #include <cstddef>
-#include <utility>
 
 #include "window/layout/colours.h"
 #include "window/layout/control_geometry.h"
 
 namespace marbelo::win {
-
-constexpr bool IsWindowed(ControlKind kind) noexcept {
-  return kind == ControlKind::Form || kind == ControlKind::Panel || kind == ControlKind::Edit ||
-         kind == ControlKind::ComboBox || kind == ControlKind::Spinner;
-}
 
 // A panel's own style: a lowered inner bevel inside its raised outer one.
 inline constexpr DWORD kPanelInnerLowered = 0x0001;
@@ -35,16 +29,6 @@ struct ControlLook {
   Colour ink;
   // The label whose caption names the control to a screen reader; the
   // control itself when none does.
-  Control label;
-};
-
-// One row of the table of controls: where the control stands and what it is.
-struct ControlRow : ControlGeometry {
-  DWORD style;
-  DWORD exStyle;
-  const wchar_t* text;
-  Colour face;
-  Colour ink;
   Control label;
 };
 
@@ -92,25 +76,38 @@ constexpr bool LooksInOrder() noexcept {
 }
 static_assert(LooksInOrder(), "each control's look at its own index");
 
-template <std::size_t... I>
-constexpr std::array<ControlRow, kControlCount> Rows(std::index_sequence<I...>) noexcept {
-  return {{ControlRow{kGeometry[I], kLooks[I].style, kLooks[I].exStyle, kLooks[I].text, kLooks[I].face,
-                      kLooks[I].ink, kLooks[I].label}...}};
+}  // namespace detail
+
+using detail::kLooks;
+
+constexpr const ControlLook& Look(Control control) noexcept { return kLooks[IndexOf(control)]; }
+
+namespace detail {
+constexpr std::size_t LabelledCount() noexcept {
+  std::size_t count = 0;
+  for (const ControlLook& look : kLooks) count += look.label != look.control;
+  return count;
+}
+constexpr std::array<Control, LabelledCount()> Labelled() noexcept {
+  std::array<Control, LabelledCount()> labelled{};
+  std::size_t count = 0;
+  for (const ControlLook& look : kLooks) {
+    if (look.label != look.control) labelled[count++] = look.control;
+  }
+  return labelled;
 }
 }  // namespace detail
 
-// The table of controls: each control's geometry and its look, by Control.
-inline constexpr std::array<ControlRow, kControlCount> kControls =
-    detail::Rows(std::make_index_sequence<kControlCount>());
+// The windowed controls that a label names, in table order.
+inline constexpr std::array<Control, detail::LabelledCount()> kLabelled = detail::Labelled();
 
-constexpr const ControlRow& Row(Control control) noexcept { return kControls[IndexOf(control)]; }
-
-// The one-line fields and the extension box have one face and one text
-// colour: the window gives them one brush.
+// The one-line fields and the extension box have one face and one ink: the
+// window gives them one brush.
 constexpr bool FieldsLookAlike() noexcept {
-  for (const ControlRow& row : kControls) {
+  for (const ControlGeometry& row : kGeometry) {
     const bool field = row.kind == ControlKind::Edit || row.kind == ControlKind::ComboBox;
-    if (field && (row.face != Row(Control::EditExt).face || row.ink != Row(Control::EditExt).ink)) return false;
+    const ControlLook& look = Look(row.control);
+    if (field && (look.face != Look(Control::EditExt).face || look.ink != Look(Control::EditExt).ink)) return false;
   }
   return true;
 }
