@@ -30,10 +30,10 @@ struct Density {
   int smallIcon;                  // the task bar's icon size there
 };
 const Density kDensities[] = {
-    {96, -11, 13, IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE, 16},
-    {120, -14, 17, IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19, 20},
-    {144, -17, 21, IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23, 24},
-    {192, -22, 27, IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30, 32},
+    {96, -11, 13, IDB_GLYPH_CLOSE(15), IDB_GLYPH_MINIMIZE(15), 16},
+    {120, -14, 17, IDB_GLYPH_CLOSE(19), IDB_GLYPH_MINIMIZE(19), 20},
+    {144, -17, 21, IDB_GLYPH_CLOSE(23), IDB_GLYPH_MINIMIZE(23), 24},
+    {192, -22, 27, IDB_GLYPH_CLOSE(30), IDB_GLYPH_MINIMIZE(30), 32},
 };
 
 // A design edge at text height h: its share of h / 13, rounded.

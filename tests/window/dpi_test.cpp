@@ -115,10 +115,10 @@ TEST(FormDensity, FontsTakeTheDensitysShareAndTheLayoutTheirTextHeightOverThirte
     int glyphSize, closeGlyph, minimizeGlyph;
   };
   const Case cases[] = {
-      {96, -11, 13, 488, 15, IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE},
-      {120, -14, 17, 638, 19, IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19},
-      {144, -17, 21, 788, 23, IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23},
-      {192, -22, 27, 1014, 30, IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30},
+      {96, -11, 13, 488, 15, IDB_GLYPH_CLOSE(15), IDB_GLYPH_MINIMIZE(15)},
+      {120, -14, 17, 638, 19, IDB_GLYPH_CLOSE(19), IDB_GLYPH_MINIMIZE(19)},
+      {144, -17, 21, 788, 23, IDB_GLYPH_CLOSE(23), IDB_GLYPH_MINIMIZE(23)},
+      {192, -22, 27, 1014, 30, IDB_GLYPH_CLOSE(30), IDB_GLYPH_MINIMIZE(30)},
   };
   for (const Case& c : cases) {
     const win::FormDensity density(c.dpi);
