@@ -135,6 +135,8 @@ TEST(ProgramManifest, DeclaresPerMonitorAwarenessWithFallbacksAndNoVisualStyles)
       program.Resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
   ASSERT_FALSE(manifest.empty()) << "no manifest where the loader looks for it";
   EXPECT_EQ(manifest.find("Common-Controls"), std::string_view::npos) << "the classic controls stay";
+  EXPECT_NE(manifest.find("name=\"Marbelo\" version=\"" MARBELO_VERSION_TEXT "\""), std::string_view::npos)
+      << "the manifest names the version of resources/version.h";
 
   // What the system's loader makes of it.
   const std::wstring path = ProgramPath();
