@@ -7,7 +7,7 @@
 #include <string>
 
 #include "form_fixture.h"
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
 #include "window/layout/control_table.h"
 
 namespace marbelo::test {

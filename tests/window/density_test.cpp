@@ -16,7 +16,7 @@
 #include "program_process.h"
 #include "resources/resource_ids.h"
 #include "screen_density.h"
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
 #include "win32/handles.h"
 
 namespace marbelo::test {

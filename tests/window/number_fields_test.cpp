@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

@@ -12,7 +12,7 @@
 #include "core/ticker.h"
 #include "form_fixture.h"
 #include "program_process.h"
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
 #include "resources/resource_ids.h"
 #include "win32/handles.h"
 #include "win32/text_convert.h"

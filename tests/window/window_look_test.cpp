@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
 #include "win32/handles.h"
 #include "window/controls/painted_controls.h"
 #include "window/layout/control_table.h"
