@@ -1,4 +1,5 @@
 #pragma once
+#include "core/glyph_sizes.h"
 
 namespace marbelo {
 
@@ -73,9 +74,11 @@ Rect Anchored(const Rect& stored, Size storedParent, Size parent, Anchors anchor
 // the screen leaves over on each side, rounded towards zero and never below 0.
 Rect CentredOnScreen(Size screen, Size window) noexcept;
 
-// The title-strip glyphs are drawn at these sizes, for 100, 125, 150 and
-// 200 per cent; a picture is never stretched. The first is the design's.
-inline constexpr int kGlyphSizes[] = {15, 19, 23, 30};
+// The title-strip glyphs are drawn at these sizes (core/glyph_sizes.h); the
+// first is the design's.
+#define MARBELO_GLYPH_SIZE_ITEM(size) size,
+inline constexpr int kGlyphSizes[] = {MARBELO_GLYPH_SIZES(MARBELO_GLYPH_SIZE_ITEM)};
+#undef MARBELO_GLYPH_SIZE_ITEM
 inline constexpr int kDesignGlyphSize = kGlyphSizes[0];
 // The drawn size nearest to `wanted`; between two, the smaller.
 int NearestGlyphSize(int wanted) noexcept;

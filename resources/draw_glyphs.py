@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Draws the two title-strip glyphs, glyph_close_N.bmp and glyph_minimize_N.bmp:
-round N x N buttons, 24 bits per pixel, bottom-up, for N = 15 (96 pixels per
-inch) and 19, 23 and 30 (125, 150 and 200 per cent). Each size is drawn from
-the same shapes, not stretched from another: the X and the bar stay on whole
-pixels at every size.
+round N x N buttons, 24 bits per pixel, bottom-up, for every size N that
+core/glyph_sizes.h lists (the first one at 96 pixels per inch). Each size is
+drawn from the same shapes, not stretched from another: the X and the bar
+stay on whole pixels at every size.
 
 The program treats exactly white (#FFFFFF) as transparent, so the background
 is exactly white and no pixel of a button is. The anti-aliased edge is
@@ -18,11 +18,24 @@ the committed files are what the script draws, and sound.
 """
 import math
 import os
+import re
 import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SIZES = (15, 19, 23, 30)
+
+
+def glyph_sizes():
+    """The sizes' one home, which the window's code and the resource script read too."""
+    with open(os.path.join(HERE, "..", "core", "glyph_sizes.h")) as header:
+        sizes = tuple(int(size) for size in re.findall(r"X\((\d+)\)", header.read()))
+    if not sizes:
+        sys.exit("core/glyph_sizes.h: no sizes in MARBELO_GLYPH_SIZES")
+    return sizes
+
+
+SIZES = glyph_sizes()
+DESIGN = SIZES[0]
 WHITE = (255, 255, 255)
 PANEL = (0xD4, 0xD0, 0xC8)
 HIGHLIGHT = (0xE4, 0xE4, 0xE5)
@@ -38,11 +51,11 @@ def whole(v):
 
 
 class Shape:
-    """The button's geometry at one size. Lengths are those of the 15-pixel
-    design times k; pixel (c, r) covers [c, c+1) x [r, r+1)."""
+    """The button's geometry at one size. Lengths are those of the design's
+    size (the first of SIZES) times k; pixel (c, r) covers [c, c+1) x [r, r+1)."""
 
     def __init__(self, size):
-        k = size / 15.0
+        k = size / float(DESIGN)
         self.size = size
         self.k = k
         # The X and the bar are centred between rows 6 and 7, column 7 of the design.
@@ -223,7 +236,7 @@ def check_common(name, shape, rows):
                 assert px(x, y) != WHITE, "%s: button pixel (%d,%d) is white" % (name, x, y)
 
     # About 13 design pixels across, centred: in the middle row every pixel
-    # the rim covers enough of (columns 1 to 13 at 15).
+    # the rim covers enough of (columns 1 to 13 of the design).
     row = int(shape.cy)
     middle = [x for x in range(size) if px(x, row) != WHITE]
     first = math.ceil(shape.cx - shape.radius - (1 - MIN_COVERAGE))
@@ -240,7 +253,7 @@ def check_common(name, shape, rows):
 
 
 def at(shape, x, y):
-    """A point of the 15-pixel design at this size."""
+    """A point of the design at this size."""
     return whole(x * shape.k), whole(y * shape.k)
 
 

@@ -17,7 +17,7 @@ void TForm1::PrefillFromClipboard() {
   }
   const std::size_t folder = parts->Folder.size(), first = parts->FirstNumber.size();
   EditURL().SetText(pasted.substr(0, folder));
-  editExt_.SetText(pasted.substr(folder + first));
+  EditExt().SetText(pasted.substr(folder + first));
   EditBegin().SetText(pasted.substr(folder, first));  // runs the number check when it changes
 }
 

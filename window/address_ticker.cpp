@@ -12,11 +12,11 @@ void TForm1::Timer1Timer() {
 
 void TForm1::SetSubjCaption(const Text& caption) {
   const std::wstring wide = FromCp1251(caption);
-  PaintedLabel& subj = LabelOf(Control::Subj);
+  PaintedLabel& subj = store_.Get<Control::Subj>();
   if (wide == subj.caption) return;
   InvalidateLabel(Control::Subj);
   subj.caption = wide;
-  WindowDc dc(form_.get());
+  WindowDc dc(Handle());
   subj.FitToText(dc.get());
   InvalidateLabel(Control::Subj);
 }

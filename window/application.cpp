@@ -5,6 +5,7 @@
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "win32/text_convert.h"
+#include "window/controls/message_boxes.h"
 
 namespace marbelo::win {
 namespace {
@@ -79,16 +80,16 @@ std::string FailureMessage(const std::exception& failure) {
 void TApplication::ShowErrorReport(const std::exception& failure) {
   ::ReleaseCapture();
   const std::wstring text = FromUtf8(ErrorReportText(FailureMessage(failure)));
+  // Owned by the application: by the main window while it shows, else by none.
   const HWND owner = mainWindow_ && ::IsWindowVisible(mainWindow_) ? mainWindow_ : nullptr;
-  ::MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR | (owner ? 0 : MB_TASKMODAL));
+  ShowErrorBox(owner, text.c_str(), title_.c_str());
 }
 
 void TApplication::ReportUncaught(const std::exception& failure) {
   if (current) {
     current->ShowErrorReport(failure);
   } else {
-    const std::wstring text = FromUtf8(ErrorReportText(FailureMessage(failure)));
-    ::MessageBoxW(nullptr, text.c_str(), L"Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ShowErrorBox(nullptr, FromUtf8(ErrorReportText(FailureMessage(failure))).c_str());
   }
 }
 

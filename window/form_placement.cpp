@@ -7,6 +7,7 @@
 #include "win32/dpi.h"
 #include "win32/error_text.h"
 #include "window/layout/placement.h"
+#include "window/layout/system_rect.h"
 #include "window/unit1.h"
 
 namespace marbelo::win {
@@ -22,19 +23,30 @@ void Place(HWND window, const Rect& r) {
 
 void TForm1::UseDensity() {
   const HFONT font = density_.Font();
-  ::SendMessageW(form_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  for (PaintedLabel& label : labels_) label.font = font;
-  FitLabels();
-  speedButton1_.font = density_.BoldFont();
-  gauge1Look_.font = font;
-  LoadGlyphs();
-  for (EditField& field : edits_) SetFont(field.Window(), font);
-  SizeEditExt();
+  WindowDc dc(Handle());
+  for (const ControlGeometry& row : kGeometry) {
+    store_.Visit(row.control, Overloaded{
+        [&](FormWindow& form) {
+          ::SendMessageW(form.window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        },
+        [&](EditField& field) { SetFont(field.Window(), font); },
+        [&](ExtensionBox& extension) { SizeEditExt(extension); },
+        [&](PaintedLabel& label) {
+          label.font = font;
+          label.FitToText(dc.get());
+        },
+        [&](SpeedButton& button) { button.font = density_.BoldFont(); },
+        [&](PaintedGauge& gauge) { gauge.look.font = font; },
+        [&](Glyph& glyph) { LoadGlyph(row.control, glyph); },
+        // No text and no picture of their own.
+        [](OneOf<PanelWindow, Spinner, RaisedFrame> auto&) {},
+    });
+  }
 }
 
-void TForm1::SizeEditExt() {
-  const HWND combo = editExt_.Window();
-  const int height = density_.Scale().Place(Row(Control::EditExt).box).Height();
+void TForm1::SizeEditExt(ExtensionBox& extension) {
+  const HWND combo = extension.field.Window();
+  const int height = density_.Scale().Place(Geometry(Control::EditExt).box).Height();
   const int itemHeight = density_.Edge(kEditExtItemHeight);
   SetFont(combo, density_.Font());
   ::SendMessageW(combo, CB_SETITEMHEIGHT, 0, itemHeight);
@@ -51,85 +63,61 @@ void TForm1::SizeEditExt() {
   }
 }
 
-void TForm1::LoadGlyphs() {
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  for (const ControlRow& row : kControls) {
-    if (row.kind != ControlKind::Glyph) continue;
-    Glyph& glyph = glyphs_[SlotOf(row.control)];
-    const int id = row.control == Control::Image1 ? density_.CloseGlyph() : density_.MinimizeGlyph();
-    glyph.bitmap.reset(static_cast<HBITMAP>(
-        ::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    if (!glyph.bitmap) ThrowLastError("LoadImage(glyph)");
-    // The transparent colour is the picture's bottom-left pixel.
-    BITMAP info{};
-    ::GetObjectW(glyph.bitmap.get(), sizeof info, &info);
-    UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
-    SelectScope select(dc.get(), glyph.bitmap.get());
-    glyph.transparent = ::GetPixel(dc.get(), 0, info.bmHeight - 1);
-    // The button is as large as the picture, wherever the layout puts it.
-    RECT& bounds = glyph.button.bounds;
-    bounds.right = bounds.left + info.bmWidth;
-    bounds.bottom = bounds.top + info.bmHeight;
-  }
-}
-
-void TForm1::FitLabels() {
-  WindowDc dc(form_.get());
-  for (PaintedLabel& label : labels_) label.FitToText(dc.get());
+void TForm1::LoadGlyph(Control control, Glyph& glyph) {
+  const int id = control == Control::Image1 ? density_.CloseGlyph() : density_.MinimizeGlyph();
+  glyph.bitmap.reset(static_cast<HBITMAP>(
+      ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  if (!glyph.bitmap) ThrowLastError("LoadImage(glyph)");
+  // The transparent colour is the picture's bottom-left pixel.
+  BITMAP info{};
+  ::GetObjectW(glyph.bitmap.get(), sizeof info, &info);
+  UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+  SelectScope select(dc.get(), glyph.bitmap.get());
+  glyph.transparent = ::GetPixel(dc.get(), 0, info.bmHeight - 1);
+  // The button is as large as the picture, wherever the layout puts it.
+  RECT& bounds = glyph.button.bounds;
+  bounds.right = bounds.left + info.bmWidth;
+  bounds.bottom = bounds.top + info.bmHeight;
 }
 
 void TForm1::LayOut() {
   RECT client;
-  ::GetClientRect(form_.get(), &client);
+  ::GetClientRect(Handle(), &client);
   const auto places = PlaceControls({client.right, client.bottom}, density_.Scale());
-  for (const ControlRow& row : kControls) {
+  for (const ControlGeometry& row : kGeometry) {
     const Rect& place = places[IndexOf(row.control)];
-    switch (row.kind) {
-      case ControlKind::Form:
-        break;
-      case ControlKind::Frame:
-        bevel1_ = ToRECT(place);
-        break;
-      case ControlKind::Label:
-        LabelOf(row.control).origin = {place.left, place.top};
-        break;
-      case ControlKind::PushButton:
-        speedButton1_.button.bounds = ToRECT(place);
-        break;
-      case ControlKind::Gauge:
-        gauge1Look_.bounds = ToRECT(place);
-        break;
-      case ControlKind::Glyph: {
-        // At its place, as large as its picture.
-        RECT& bounds = glyphs_[SlotOf(row.control)].button.bounds;
-        ::OffsetRect(&bounds, place.left - bounds.left, place.top - bounds.top);
-        break;
-      }
-      case ControlKind::ComboBox:
-        // The window's height is the closed box's and the open list's together; the
-        // list takes what the closed box leaves, so the box has its height first.
-        Place(Window(row.control),
-              {place.left, place.top, place.right,
-               place.bottom + density_.Edge(kEditExtItemHeight) * kEditExtDropDownCount + 2});
-        break;
-      default:
-        Place(Window(row.control), place);
-        break;
-    }
+    store_.Visit(row.control, Overloaded{
+        [](FormWindow&) {},  // its client area is the place
+        [&](PanelWindow& panel) { Place(panel.window.get(), place); },
+        [&](EditField& field) { Place(field.Window(), place); },
+        [&](ExtensionBox& extension) {
+          // The window's height is the closed box's and the open list's together; the
+          // list takes what the closed box leaves, so the box has its height first.
+          Place(extension.field.Window(),
+                {place.left, place.top, place.right,
+                 place.bottom + density_.Edge(kEditExtItemHeight) * kEditExtDropDownCount + 2});
+        },
+        [&](Spinner& spinner) { Place(spinner.Window(), place); },
+        [&](RaisedFrame& frame) { frame.bounds = ToRECT(place); },
+        [&](PaintedLabel& label) { label.origin = {place.left, place.top}; },
+        [&](SpeedButton& button) { button.button.bounds = ToRECT(place); },
+        [&](PaintedGauge& gauge) { gauge.look.bounds = ToRECT(place); },
+        [&](Glyph& glyph) {
+          // At its place, as large as its picture.
+          RECT& bounds = glyph.button.bounds;
+          ::OffsetRect(&bounds, place.left - bounds.left, place.top - bounds.top);
+        },
+    });
   }
   // The painted controls moved with the rest.
-  for (const ControlRow& row : kControls) {
-    if (row.kind == ControlKind::Form || row.kind == ControlKind::Panel) {
-      ::InvalidateRect(Window(row.control), nullptr, FALSE);
-    }
-  }
+  for (Control holder : kHolders) ::InvalidateRect(Window(holder), nullptr, FALSE);
 }
 
 RECT TForm1::WindowRectAt(const FormDensity& density) const {
   const Size size = ClientSizeAt(density.Scale());
   const RECT client{0, 0, size.width, size.height};
-  const auto style = static_cast<DWORD>(::GetWindowLongW(form_.get(), GWL_STYLE));
-  const auto exStyle = static_cast<DWORD>(::GetWindowLongW(form_.get(), GWL_EXSTYLE));
+  const auto style = static_cast<DWORD>(::GetWindowLongW(Handle(), GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(::GetWindowLongW(Handle(), GWL_EXSTYLE));
   return dpi_.WindowRectForClient(client, style, exStyle, density.Dpi());
 }
 
@@ -137,7 +125,7 @@ void TForm1::MoveWithoutLayout(const RECT& place, UINT flags) {
   // The size report this brings leaves the controls alone: the caller lays
   // them out once, at the new density.
   const bool held = std::exchange(layoutHeld_, true);
-  ::SetWindowPos(form_.get(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+  ::SetWindowPos(Handle(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                  flags | SWP_NOZORDER | SWP_NOACTIVATE);
   layoutHeld_ = held;
 }
@@ -145,24 +133,24 @@ void TForm1::MoveWithoutLayout(const RECT& place, UINT flags) {
 void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   // The fonts of before go only once no control uses them any more.
   const FormDensity before = std::exchange(density_, FormDensity(dpi));
-  icons_.Apply(form_.get(), dpi, dpi_);
+  icons_.Apply(Handle(), dpi, dpi_);
   UseDensity();
   // The window takes the system's place for it. Its size, which the user
   // cannot change, is its own at the new density: where the system asks
   // (WM_GETDPISCALEDSIZE) that is the size it suggests too.
   RECT place = suggested;
-  if (!::IsZoomed(form_.get()) && !::IsIconic(form_.get())) {
+  if (!::IsZoomed(Handle()) && !::IsIconic(Handle())) {
     const RECT own = WindowRectAt(density_);
     place.right = place.left + (own.right - own.left);
     place.bottom = place.top + (own.bottom - own.top);
   }
   MoveWithoutLayout(place, 0);
   LayOut();
-  ::RedrawWindow(form_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 BOOL TForm1::OnGetDpiScaledSize(UINT dpi, SIZE& size) const {
-  if (::IsZoomed(form_.get())) return FALSE;  // the system places a maximized window itself
+  if (::IsZoomed(Handle())) return FALSE;  // the system places a maximized window itself
   const RECT window = WindowRectAt(FormDensity(dpi));
   size = {window.right - window.left, window.bottom - window.top};
   return TRUE;

@@ -31,7 +31,7 @@ void TForm1::NumberCheck(EditField& field, Spinner& spinner) {
     failed = true;
   }
   if (!failed) return;
-  ShowErrorBox(form_.get(), L"Некорректно введено число!");
+  ShowErrorBox(Handle(), L"Некорректно введено число!");
   field.SetText(L"0");  // runs this check again, nested: "0" passes
   spinner.SetPosition(0);
 }

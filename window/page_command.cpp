@@ -1,4 +1,7 @@
 // The button "[ Создать ]": save dialog, page build, page file, success box.
+#include <string>
+
+#include "core/errors.h"
 #include "core/link_page.h"
 #include "core/page_file.h"
 #include "core/page_request.h"
@@ -12,22 +15,31 @@ void TForm1::SpeedButton1Click() {
   // Once FormClose has run, the page list is gone and the program is ending:
   // no page is built or written, even for a name confirmed after the close request.
   if (!pageLines_) return;
-  if (!saveDialog1_.Execute(form_.get()) || !pageLines_) return;
+  if (!saveDialog1_.Execute(Handle()) || !pageLines_) return;
   const NativePath path = AddHtmExtension(saveDialog1_.FileName);
   saveDialog1_.FileName = path;
 
   // Characters the code page lacks go into the links as character
   // references, so the browser still asks for the address the user typed.
   PageRequest request;
-  request.Last = ToCp1251(EditEnd().Text());
-  request.Zeros = ToCp1251(EditZero().Text());
-  request.First = ToCp1251(EditBegin().Text());
-  request.Folder = ToCp1251(EditURL().Text(), Unmappable::HtmlReference);
-  request.Extension = ToCp1251(editExt_.Text(), Unmappable::HtmlReference);
+  for (const PageInputField& row : kPageInputFields) {
+    const bool intoLinks = row.input == PageInput::Folder || row.input == PageInput::Extension;
+    request.Input(row.input) = ToCp1251(PageField(row.control).Text(), intoLinks ? Unmappable::HtmlReference : Unmappable::Question);
+  }
   request.File = path;
-  BuildLinkPage(*pageLines_, request, gauge1_);
+  BuildLinkPage(*pageLines_, request, Gauge1());
   SavePageLines(*pageLines_, request.File, fileStore_);
-  ShowInformationBox(form_.get(), L"Листинг успешно создан!");
+  ShowInformationBox(Handle(), L"Листинг успешно создан!");
+}
+
+EditField& TForm1::PageField(Control control) {
+  EditField* field = store_.Visit(control, Overloaded{
+      [](EditField& edit) { return &edit; },
+      [](ExtensionBox& box) { return &box.field; },
+      [](auto&) -> EditField* { return nullptr; },
+  });
+  if (!field) throw Error(std::string("no field holds a page input at ") + Geometry(control).name);
+  return *field;
 }
 
 }  // namespace marbelo::win

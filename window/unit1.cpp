@@ -6,10 +6,13 @@
 #include <optional>
 
 #include "core/errors.h"
+#include "core/page_request.h"
 #include "win32/dpi.h"
 #include "win32/error_text.h"
+#include "win32/text_convert.h"
 #include "window/application.h"
 #include "window/layout/placement.h"
+#include "window/layout/system_rect.h"
 
 namespace marbelo::win {
 namespace {
@@ -18,18 +21,6 @@ constexpr UINT_PTR kTimer1Id = 1;
 constexpr UINT kTimer1Interval = 200;  // milliseconds
 constexpr wchar_t kFormClass[] = L"TForm1";
 constexpr wchar_t kPanelClass[] = L"TPanel";
-
-// The system's class of a windowed control of the table.
-const wchar_t* SystemClassOf(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Edit:
-      return L"EDIT";
-    case ControlKind::ComboBox:
-      return L"COMBOBOX";
-    default:
-      return UPDOWN_CLASSW;
-  }
-}
 
 }  // namespace
 
@@ -41,28 +32,30 @@ TForm1::TForm1(TApplication& application, const DpiApi& dpi) : application_(appl
     // The window still comes up after a failed creation handler.
     application_.ShowErrorReport(failure);
   }
-  application_.SetMainWindow(form_.get());
+  application_.SetMainWindow(Handle());
 }
 
 TForm1::~TForm1() {
   accessibility_.reset();
-  if (form_) ::KillTimer(form_.get(), kTimer1Id);
-  if (application_.MainWindow() == form_.get()) application_.SetMainWindow(nullptr);
+  if (Handle()) ::KillTimer(Handle(), kTimer1Id);
+  if (application_.MainWindow() == Handle()) application_.SetMainWindow(nullptr);
   // The windows go while every member their procedures reach still exists.
-  for (auto panel = panels_.rbegin(); panel != panels_.rend(); ++panel) panel->reset();
-  form_.reset();
+  for (PanelWindow& panel : store_.All<PanelWindow>()) panel.window.reset();
+  store_.Get<Control::Form1>().window.reset();
 }
 
+void TForm1::ReportFailure(const std::exception& failure) { application_.ShowErrorReport(failure); }
+
 void TForm1::ApplyLayout() {
-  fieldBrush_.reset(::CreateSolidBrush(Row(Control::EditExt).face.Value()));
-  gauge1_ = GaugeModel([this] {
+  fieldBrush_.reset(::CreateSolidBrush(Look(Control::EditExt).face.Value()));
+  Gauge1() = GaugeModel([this] {
     PaintGaugeNow();
-    if (accessibility_) accessibility_->GaugeRedrawn(gauge1_.Percent());
+    GaugeRedrawn();
   });
   {
     // Windows that scale themselves, never stretched by the system, whatever the process declared.
     const PerMonitorAwareness awareness;
-    for (const ControlRow& row : kControls) CreateControl(row);
+    for (const ControlGeometry& row : kGeometry) CreateControl(row.control);
   }
   layoutHeld_ = false;
   BindHandlers();
@@ -71,73 +64,66 @@ void TForm1::ApplyLayout() {
   UseDensity();
   MoveWithoutLayout(WindowRectAt(density_), SWP_NOMOVE);
   LayOut();
-  accessibility_ = std::make_unique<FormAccessibility>(*this);
+  MakeAccessible();
   ArmTimer1();
 }
 
-void TForm1::CreateControl(const ControlRow& row) {
+void TForm1::CreateControl(Control control) {
+  const ControlGeometry& row = Geometry(control);
+  const ControlLook& look = Look(control);
   const RECT box = ToRECT(row.box);
-  switch (row.kind) {
-    case ControlKind::Form:
-      form_.reset(CreateClassWindow(kFormClass, row.exStyle, row.style, application_.Title().c_str(), box, nullptr,
-                                    *this));
-      TakeWindowMenu();
-      density_ = FormDensity(dpi_.ForWindow(form_.get()));
-      icons_.Apply(form_.get(), density_.Dpi(), dpi_);
-      return;
-    case ControlKind::Panel:
-      panels_[SlotOf(row.control)].reset(CreateClassWindow(kPanelClass, row.exStyle, WS_CHILD | WS_VISIBLE | row.style,
-                                                           row.text, box, Window(row.parent), panelRoute_));
-      return;
-    case ControlKind::Edit:
-    case ControlKind::ComboBox:
-    case ControlKind::Spinner:
-      CreateSystemControl(row);
-      return;
-    case ControlKind::Label:
-      LabelOf(row.control) = {.caption = row.text,
-                              .background = row.face,
-                              .color = row.ink,
-                              .enabled = (row.style & WS_DISABLED) == 0};
-      return;
-    case ControlKind::PushButton:
-      speedButton1_.caption = row.text;
-      speedButton1_.face = row.face;
-      speedButton1_.ink = row.ink;
-      return;
-    case ControlKind::Gauge:
-      gauge1Look_ = {.back = row.face.Value(), .fore = colours::kGaugeBar.Value(), .text = row.ink.Value()};
-      return;
-    case ControlKind::Frame:
-    case ControlKind::Glyph:
-      return;  // a place only, and a glyph's picture is the density's
-  }
+  store_.Visit(row.control, Overloaded{
+      [&](FormWindow& form) {
+        form.window.reset(CreateClassWindow(kFormClass, look.exStyle, look.style, application_.Title().c_str(), box,
+                                            nullptr, *this));
+        TakeWindowMenu();
+        density_ = FormDensity(dpi_.ForWindow(Handle()));
+        icons_.Apply(Handle(), density_.Dpi(), dpi_);
+      },
+      [&](PanelWindow& panel) {
+        panel.window.reset(CreateClassWindow(kPanelClass, look.exStyle, WS_CHILD | WS_VISIBLE | look.style, look.text,
+                                             box, Window(row.parent), panelRoute_));
+      },
+      [&](EditField& field) {
+        const HWND window = CreateSystemControl(control, L"EDIT");
+        ::SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // no length limit
+        field.Attach(window);
+        const PageInputField* input = PageInputOf(control);
+        field.SetText(input ? FromCp1251(PageRequest{}.Input(input->input)) : std::wstring(look.text));
+      },
+      [&](ExtensionBox& extension) {
+        const HWND window = CreateSystemControl(control, L"COMBOBOX");
+        for (const wchar_t* item : kEditExtItems) ::SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        extension.field.Attach(window);
+        extension.completion.Attach(window);
+        extension.frame.Attach(window, look.face.Value());
+      },
+      [&](Spinner& spinner) { spinner.Attach(CreateSystemControl(control, UPDOWN_CLASSW)); },
+      [&](PaintedLabel& label) {
+        label = {.caption = look.text, .face = look.face, .ink = look.ink, .enabled = (look.style & WS_DISABLED) == 0};
+      },
+      [&](SpeedButton& button) {
+        button.caption = look.text;
+        button.face = look.face;
+        button.ink = look.ink;
+      },
+      [&](PaintedGauge& gauge) {
+        gauge.look = {.face = look.face.Value(), .bar = colours::kGaugeBar.Value(), .ink = look.ink.Value()};
+      },
+      // A place only, and a glyph's picture is the density's.
+      [](const OneOf<RaisedFrame, Glyph> auto&) {},
+  });
 }
 
-void TForm1::CreateSystemControl(const ControlRow& row) {
+HWND TForm1::CreateSystemControl(Control control, const wchar_t* className) {
+  const ControlGeometry& row = Geometry(control);
+  const ControlLook& look = Look(control);
   const RECT box = ToRECT(row.box);
-  const HWND window = ::CreateWindowExW(row.exStyle, SystemClassOf(row.kind), L"", WS_CHILD | WS_VISIBLE | row.style,
-                                        box.left, box.top, box.right - box.left, box.bottom - box.top,
-                                        Window(row.parent), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND window = ::CreateWindowExW(look.exStyle, className, L"", WS_CHILD | WS_VISIBLE | look.style, box.left,
+                                        box.top, box.right - box.left, box.bottom - box.top, Window(row.parent),
+                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (!window) ThrowLastError(std::string("CreateWindowEx(") + row.name + ")");
-  switch (row.kind) {
-    case ControlKind::Edit: {
-      ::SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // no length limit
-      EditField& field = edits_[SlotOf(row.control)];
-      field.Attach(window);
-      field.SetText(row.text);
-      return;
-    }
-    case ControlKind::ComboBox:
-      for (const wchar_t* item : kEditExtItems) ::SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-      editExt_.Attach(window);
-      editExtCompletion_.Attach(window);
-      editExtFrame_.Attach(window, row.face.Value());
-      return;
-    default:
-      spinners_[SlotOf(row.control)].Attach(window);
-      return;
-  }
+  return window;
 }
 
 void TForm1::BindHandlers() {
@@ -147,63 +133,13 @@ void TForm1::BindHandlers() {
   EditZero().BindChange([this] { EditEndChange(); });
   UpDown1().BindClick([this](Spinner::Direction d) { UpDown1Click(d); });
   UpDown2().BindClick([this](Spinner::Direction d) { UpDown2Click(d); });
-  speedButton1_.button.onClick = [this] { SpeedButton1Click(); };
+  Button(Control::SpeedButton1)->onClick = [this] { SpeedButton1Click(); };
   Button(Control::Image1)->onClick = [this] { Image1Click(); };
   Button(Control::Image3)->onClick = [this] { Image3Click(); };
 }
 
 void TForm1::ArmTimer1() {
-  if (!::SetTimer(form_.get(), kTimer1Id, kTimer1Interval, nullptr)) throw Error("Not enough timers available");
-}
-
-HWND TForm1::Window(Control control) const noexcept {
-  switch (Row(control).kind) {
-    case ControlKind::Form:
-      return form_.get();
-    case ControlKind::Panel:
-      return panels_[SlotOf(control)].get();
-    case ControlKind::Edit:
-      return edits_[SlotOf(control)].Window();
-    case ControlKind::ComboBox:
-      return editExt_.Window();
-    case ControlKind::Spinner:
-      return spinners_[SlotOf(control)].Window();
-    default:
-      return nullptr;
-  }
-}
-
-RECT TForm1::Bounds(Control control) const noexcept {
-  switch (Row(control).kind) {
-    case ControlKind::Frame:
-      return bevel1_;
-    case ControlKind::Label:
-      return Label(control).Bounds();
-    case ControlKind::PushButton:
-      return speedButton1_.button.bounds;
-    case ControlKind::Gauge:
-      return gauge1Look_.bounds;
-    case ControlKind::Glyph:
-      return glyphs_[SlotOf(control)].button.bounds;
-    default: {
-      RECT place{};
-      const HWND window = Window(control);
-      ::GetWindowRect(window, &place);
-      ::MapWindowPoints(nullptr, ::GetParent(window), reinterpret_cast<POINT*>(&place), 2);
-      return place;
-    }
-  }
-}
-
-PushButton* TForm1::Button(Control control) noexcept {
-  switch (Row(control).kind) {
-    case ControlKind::PushButton:
-      return &speedButton1_.button;
-    case ControlKind::Glyph:
-      return &glyphs_[SlotOf(control)].button;
-    default:
-      return nullptr;
-  }
+  if (!::SetTimer(Handle(), kTimer1Id, kTimer1Interval, nullptr)) throw Error("Not enough timers available");
 }
 
 void TForm1::FormCreate() {
@@ -232,31 +168,31 @@ void TForm1::Show(int showCommand) {
   // Only these two requests are honoured; every other one shows the window normally.
   switch (showCommand) {
     case SW_SHOWMAXIMIZED:
-      ::ShowWindow(form_.get(), SW_SHOWMAXIMIZED);
+      ::ShowWindow(Handle(), SW_SHOWMAXIMIZED);
       break;
     case SW_SHOWMINNOACTIVE:
-      ::ShowWindow(form_.get(), SW_SHOWMINNOACTIVE);
+      ::ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
       break;
     default:
-      ::ShowWindow(form_.get(), SW_SHOWNORMAL);
+      ::ShowWindow(Handle(), SW_SHOWNORMAL);
       // Windows may put the starter's request in place of a program's first
       // ShowWindow request: a minimized window from that is shown normally.
-      if (::IsIconic(form_.get())) ::ShowWindow(form_.get(), SW_RESTORE);
+      if (::IsIconic(Handle())) ::ShowWindow(Handle(), SW_RESTORE);
       break;
   }
-  ::UpdateWindow(form_.get());
-  if (!::IsIconic(form_.get())) {
-    ::SetForegroundWindow(form_.get());
+  ::UpdateWindow(Handle());
+  if (!::IsIconic(Handle())) {
+    ::SetForegroundWindow(Handle());
     FocusField(EditEnd().Window());
   }
 }
 
 void TForm1::CenterOnDesktop() {
   RECT window;
-  ::GetWindowRect(form_.get(), &window);
+  ::GetWindowRect(Handle(), &window);
   const Rect place = CentredOnScreen({::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)},
                                      {window.right - window.left, window.bottom - window.top});
-  ::SetWindowPos(form_.get(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm1::FocusField(HWND field) {
@@ -344,10 +280,10 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 LRESULT TForm1::PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // Null while the panel is being created, before the form holds its window.
-  const ControlRow* panel = PanelOf(window);
+  // None while the panel is being created, before the form holds its window.
+  const std::optional<Control> panel = PanelOf(window);
   if (panel) {
-    if (const std::optional<LRESULT> answer = SurfaceMessage(panel->control, window, message, wParam, lParam)) {
+    if (const std::optional<LRESULT> answer = SurfaceMessage(*panel, window, message, wParam, lParam)) {
       return *answer;
     }
   }
@@ -367,32 +303,36 @@ LRESULT TForm1::PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-      if (panel) OnPanelMouse(panel->control, message, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      if (panel) OnPanelMouse(*panel, message, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     default:
       return ::DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
-const ControlRow* TForm1::PanelOf(HWND window) const noexcept {
-  for (const ControlRow& row : kControls) {
-    if (row.kind == ControlKind::Panel && window && Window(row.control) == window) return &row;
-  }
-  return nullptr;
+std::optional<Control> TForm1::PanelOf(HWND window) {
+  std::optional<Control> found;
+  store_.ForEach<PanelWindow>([&](Control control, const PanelWindow& panel) {
+    if (window && panel.window.get() == window) found = control;
+  });
+  return found;
 }
 
 void TForm1::OnPanelCommand(WPARAM wParam, LPARAM lParam) {
   const HWND source = reinterpret_cast<HWND>(lParam);
-  if (source == editExt_.Window() && HIWORD(wParam) == CBN_EDITCHANGE) {
-    editExtCompletion_.OnEditChange();
-    return;
-  }
-  if (HIWORD(wParam) != EN_CHANGE) return;
-  for (EditField& field : edits_) {
-    if (field.Window() == source) {
-      field.NotifyChanged();
+  switch (HIWORD(wParam)) {
+    case CBN_EDITCHANGE:
+      for (ExtensionBox& extension : store_.All<ExtensionBox>()) {
+        if (extension.field.Window() == source) extension.completion.OnEditChange();
+      }
       return;
-    }
+    case EN_CHANGE:
+      for (EditField& field : store_.All<EditField>()) {
+        if (field.Window() == source) field.NotifyChanged();
+      }
+      return;
+    default:
+      return;
   }
 }
 
@@ -400,7 +340,7 @@ void TForm1::OnPanelScroll(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) != SB_THUMBPOSITION) return;
   const auto position = static_cast<std::int16_t>(HIWORD(wParam));
   const HWND source = reinterpret_cast<HWND>(lParam);
-  for (Spinner& spinner : spinners_) {
+  for (Spinner& spinner : store_.All<Spinner>()) {
     if (spinner.Window() == source) spinner.NotifyScrolled(position);
   }
 }
@@ -409,27 +349,27 @@ void TForm1::OnPanelMouse(Control panel, UINT message, POINT at) {
   // The painted push buttons that the table puts on this panel.
   std::array<PushButton*, kControlCount> buttons{};
   std::size_t count = 0;
-  for (const ControlRow& row : kControls) {
+  for (const ControlGeometry& row : kGeometry) {
     if (row.parent != panel) continue;
     if (PushButton* button = Button(row.control)) buttons[count++] = button;
   }
-  PushButtonMouse& mouse = panelMice_[SlotOf(panel)];
+  PushButtonMouse& mouse = store_.As<PanelWindow>(panel).mouse;
   if (PushButton* clicked = mouse.OnMouse(Window(panel), message, at, {buttons.data(), count})) clicked->Click();
 }
 
 void TForm1::OnActivate(WPARAM wParam) {
   if (LOWORD(wParam) == WA_INACTIVE) {
     HWND focus = ::GetFocus();
-    if (focus && ::IsChild(form_.get(), focus)) focusedControl_ = focus;
+    if (focus && ::IsChild(Handle(), focus)) focusedControl_ = focus;
     return;
   }
-  if (focusedControl_ && ::IsWindow(focusedControl_) && !::IsIconic(form_.get())) ::SetFocus(focusedControl_);
+  if (focusedControl_ && ::IsWindow(focusedControl_) && !::IsIconic(Handle())) ::SetFocus(focusedControl_);
 }
 
 void TForm1::OnSetFocus() {
   // Whatever gives the window the focus (a restore, an activation while
   // minimized), the field that had it gets it back.
-  if (focusedControl_ && ::IsChild(form_.get(), focusedControl_)) ::SetFocus(focusedControl_);
+  if (focusedControl_ && ::IsChild(Handle(), focusedControl_)) ::SetFocus(focusedControl_);
 }
 
 void TForm1::OnSize(WPARAM wParam) {
@@ -447,8 +387,8 @@ void TForm1::OnSize(WPARAM wParam) {
 
 void TForm1::OnSysColorChange() {
   // The common controls learn of the change only from their parent.
-  for (Spinner& spinner : spinners_) ::SendMessageW(spinner.Window(), WM_SYSCOLORCHANGE, 0, 0);
-  ::RedrawWindow(form_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  for (const Spinner& spinner : store_.All<Spinner>()) ::SendMessageW(spinner.Window(), WM_SYSCOLORCHANGE, 0, 0);
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 }  // namespace marbelo::win

@@ -9,12 +9,12 @@ LRESULT TForm1::HitTest(HWND window, WPARAM wParam, LPARAM lParam) {
   return result == HTCLIENT ? HTCAPTION : result;
 }
 
-void TForm1::Image1Click() { ::SendMessageW(form_.get(), WM_CLOSE, 0, 0); }
+void TForm1::Image1Click() { ::SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 void TForm1::Image3Click() {
   if (windowState_ == TWindowState::wsMinimized) return;
   windowState_ = TWindowState::wsMinimized;
-  if (::IsWindowVisible(form_.get())) ::ShowWindow(form_.get(), SW_MINIMIZE);
+  if (::IsWindowVisible(Handle())) ::ShowWindow(Handle(), SW_MINIMIZE);
 }
 
 }  // namespace marbelo::win

@@ -5,7 +5,7 @@ namespace marbelo::win {
 
 void TForm1::TakeWindowMenu() {
   // The window's own copy, taken once: the shared default menu stays as it is.
-  windowMenu_ = ::GetSystemMenu(form_.get(), FALSE);
+  windowMenu_ = ::GetSystemMenu(Handle(), FALSE);
   if (!windowMenu_) return;
   // Restore, minimize and close, and Move for the strip's drag; nothing
   // else, whatever the system puts there, and one separator before close.

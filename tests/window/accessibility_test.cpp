@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "accessible_reading.h"
+#include "tests/window/support/accessible_reading.h"
 #include "form_fixture.h"
 #include "program_process.h"
 

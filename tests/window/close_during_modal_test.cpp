@@ -10,14 +10,14 @@
 #include "form_fixture.h"
 #include "program_controls.h"
 #include "program_process.h"
+#include "tests/support/page_frame.h"
+#include "window_messages.h"
 
 namespace marbelo::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr wchar_t kBadNumber[] = L"Некорректно введено число!";
-constexpr wchar_t kSuccess[] = L"Листинг успешно создан!";
 
 // The program, started with EditEnd set to `last` so that a page can be built.
 class RunningProgram {
@@ -96,10 +96,7 @@ TEST(ProgramCloseRequest, DuringTheSuccessBoxEndsTheProgramAndKeepsTheWholePage)
   if (::IsWindow(box) && ::IsWindowVisible(box)) ClickDialogButton(box, IDOK);
   EXPECT_EQ(program.program_.WaitForExit(), 0u);
   // First 0, last 2, one digit, no folder and no extension.
-  EXPECT_EQ(ReadWholeFile(chosen),
-            "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n"
-            "<a href=\"0\">0</a><br>\r\n<a href=\"1\">1</a><br>\r\n<a href=\"2\">2</a><br>\r\n"
-            "</p></html>\r\n</body>\r\n");
+  EXPECT_EQ(ReadWholeFile(chosen), Page(PageLink("0", "0") + PageLink("1", "1") + PageLink("2", "2")));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1)
       << "nothing beside the page";
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "form_fixture.h"
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
 #include "window/layout/control_table.h"
 
 namespace marbelo::test {
@@ -34,14 +34,14 @@ constexpr Follows kAnchored[] = {
 TEST_F(ControlBehaviourTest, AsTheWindowGrowsEachControlMovesAndStretchesAsItsAnchorsSay) {
   ShowForm();
   std::array<RECT, win::kControlCount> before{};
-  for (const win::ControlRow& row : win::kControls) before[win::IndexOf(row.control)] = form_->Bounds(row.control);
+  for (const win::ControlGeometry& row : win::kGeometry) before[win::IndexOf(row.control)] = form_->Bounds(row.control);
 
   // Panel1 takes all that the window grows by, so its controls see the same.
   const int dx = 212, dy = 164;
   ASSERT_TRUE(::SetWindowPos(form_->Handle(), nullptr, 0, 0, 488 + dx, 136 + dy,
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
   Pump();
-  for (const win::ControlRow& row : win::kControls) {
+  for (const win::ControlGeometry& row : win::kGeometry) {
     if (row.control == Control::Form1) continue;
     Follows follows{row.control, 0, 0, 0, 0};
     for (const Follows& anchored : kAnchored) {

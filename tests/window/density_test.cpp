@@ -16,7 +16,7 @@
 #include "program_process.h"
 #include "resources/resource_ids.h"
 #include "screen_density.h"
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
 #include "win32/handles.h"
 
 namespace marbelo::test {
@@ -30,10 +30,10 @@ struct Density {
   int smallIcon;                  // the task bar's icon size there
 };
 const Density kDensities[] = {
-    {96, -11, 13, IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE, 16},
-    {120, -14, 17, IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19, 20},
-    {144, -17, 21, IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23, 24},
-    {192, -22, 27, IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30, 32},
+    {96, -11, 13, IDB_GLYPH_CLOSE(15), IDB_GLYPH_MINIMIZE(15), 16},
+    {120, -14, 17, IDB_GLYPH_CLOSE(19), IDB_GLYPH_MINIMIZE(19), 20},
+    {144, -17, 21, IDB_GLYPH_CLOSE(23), IDB_GLYPH_MINIMIZE(23), 24},
+    {192, -22, 27, IDB_GLYPH_CLOSE(30), IDB_GLYPH_MINIMIZE(30), 32},
 };
 
 // A design edge at text height h: its share of h / 13, rounded.
@@ -260,18 +260,25 @@ RECT Scaled(const RECT& design, int h) {
 void ExpectLabels(const win::TForm1& form, HFONT font, int h) {
   using win::Control;
   struct Label {
+    const char* name;
     Control label;
+    const wchar_t* text;
     POINT at;     // at 96 pixels per inch
     int rightOf;  // the design edge it must stay left of, in its parent
   };
-  const Label labels[] = {{Control::Label1, {8, 4}, 176},   {Control::Label2, {8, 8}, 248},
-                          {Control::Label3, {400, 8}, 486}, {Control::Label4, {8, 48}, 120},
-                          {Control::Label5, {120, 48}, 240}, {Control::Label6, {240, 48}, 344},
-                          {Control::Label7, {248, 8}, 400}};
+  const Label labels[] = {
+      {"Label1", Control::Label1, L"[ Marbelo v 1.0 ]", {8, 4}, 176},
+      {"Label2", Control::Label2, L"URL:  (например http://www.site.ru/pics/)", {8, 8}, 248},
+      {"Label3", Control::Label3, L"Тип файлов", {400, 8}, 486},
+      {"Label4", Control::Label4, L"Начиная с", {8, 48}, 120},
+      {"Label5", Control::Label5, L"Завершая", {120, 48}, 240},
+      {"Label6", Control::Label6, L"Доп. нули в имени", {240, 48}, 344},
+      {"Label7", Control::Label7, L"Dazo MARBELO", {248, 8}, 400},
+  };
   for (const Label& label : labels) {
     const RECT bounds = form.LabelBounds(label.label);
-    const SIZE text = TextSize(font, win::Row(label.label).text);
-    const std::string name = win::Row(label.label).name;
+    const SIZE text = TextSize(font, label.text);
+    const std::string name = label.name;
     EXPECT_EQ(bounds.left, Scaled(label.at.x, h)) << name;
     EXPECT_EQ(bounds.top, Scaled(label.at.y, h)) << name;
     EXPECT_EQ(bounds.right - bounds.left, text.cx) << name << ": fits its text";

@@ -67,7 +67,8 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-DialogWatcher::DialogWatcher() : thread_([this] { Watch(); }) {}
+DialogWatcher::DialogWatcher(ThreadMessages& dialogThread)
+    : dialogThread_(dialogThread), thread_([this] { Watch(); }) {}
 
 DialogWatcher::~DialogWatcher() {
   stop_ = true;
@@ -91,13 +92,18 @@ void DialogWatcher::Clear() {
 }
 
 void DialogWatcher::Watch() {
+  std::vector<HWND> dialogs;
+  const auto showsOrEnds = [&] {
+    dialogs = VisibleDialogsOf(::GetCurrentProcessId());
+    return stop_ || !dialogs.empty();
+  };
   while (!stop_) {
-    for (HWND dialog : VisibleDialogsOf(::GetCurrentProcessId())) {
+    if (!PollUntil(showsOrEnds, std::chrono::seconds(1)) || stop_) continue;
+    for (HWND dialog : dialogs) {
       Answer(dialog);
       // Wait for it to go, so it is answered once.
       PollUntil([dialog] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, std::chrono::seconds(5));
     }
-    ::Sleep(20);
   }
 }
 
@@ -106,8 +112,9 @@ void DialogWatcher::Answer(HWND dialog) {
   seen.formVisible = AnyFormVisible();
   seen.caption = WindowText(dialog);
   if (HWND name = SaveDialogNameField(dialog)) {
-    // Give the dialog a moment to fill in its controls.
-    ::Sleep(100);
+    // The dialog has filled in its fields once it has taken what was queued for it as it showed.
+    const long marker = dialogThread_.PostMarker(dialog);
+    PollUntil([&] { return dialogThread_.Taken(marker) || !::IsWindow(dialog); }, std::chrono::seconds(5));
     seen.saveDialog = true;
     seen.offeredName = WindowText(name);
     std::wstring answer;

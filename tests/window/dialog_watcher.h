@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "thread_messages.h"
+
 namespace marbelo::test {
 
 // A dialog or message box the program showed, as the user saw it.
@@ -25,10 +27,11 @@ struct SeenDialog {
 
 // Answers the program's modal dialogs from a second thread, as a user would:
 // message boxes with OK, save dialogs with the next queued name (an empty
-// name cancels). Records everything it saw.
+// name cancels). Records everything it saw. `dialogThread` is what the
+// thread that shows the dialogs takes from its queue.
 class DialogWatcher {
  public:
-  DialogWatcher();
+  explicit DialogWatcher(ThreadMessages& dialogThread);
   ~DialogWatcher();
   DialogWatcher(const DialogWatcher&) = delete;
   DialogWatcher& operator=(const DialogWatcher&) = delete;
@@ -42,6 +45,7 @@ class DialogWatcher {
   void Watch();
   void Answer(HWND dialog);
 
+  ThreadMessages& dialogThread_;
   std::mutex mutex_;
   std::deque<std::wstring> saveAnswers_;
   std::vector<SeenDialog> seen_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialog_watcher.h"
+#include "thread_messages.h"
 #include "tests/support/poll.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"
@@ -43,7 +44,8 @@ class FormTest : public ::testing::Test {
   win::ComApartment com_;  // as the program's main routine has it, for the accessible objects
   std::unique_ptr<win::TApplication> app_;
   std::unique_ptr<win::TForm1> form_;
-  DialogWatcher dialogs_;
+  ThreadMessages messages_;  // what this thread, the window's, takes from its queue
+  DialogWatcher dialogs_{messages_};
   bool quitPosted_ = false;
 };
 

@@ -17,23 +17,16 @@
 #include "core/link_page.h"
 #include "core/number_check.h"
 #include "form_fixture.h"
+#include "tests/support/page_frame.h"
 #include "win32/handles.h"
 #include "win32/text_convert.h"
+#include "window_messages.h"
 
 namespace marbelo::test {
 namespace {
 
 namespace fs = std::filesystem;
 using win::EditField;
-
-constexpr wchar_t kBadNumber[] = L"Некорректно введено число!";
-constexpr wchar_t kSuccess[] = L"Листинг успешно создан!";
-const std::string kHead = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
-const std::string kTail = "</p></html>\r\n</body>\r\n";
-
-std::string Link(const std::string& target, const std::string& shown) {
-  return "<a href=\"" + target + "\">" + shown + "</a><br>\r\n";
-}
 
 std::string Printable(const std::wstring& text) {
   return ::testing::PrintToString(text.size() > 80 ? text.substr(0, 80) + L"..." : text);
@@ -96,7 +89,7 @@ class HostileInputTest : public FormTest {
     EXPECT_EQ(seen[0].informationIcon, !error);
   }
 
-  void ExpectSuccess(const std::vector<SeenDialog>& seen) { ExpectOnlyBox(seen, kSuccess, L"Information", false); }
+  void ExpectSuccess(const std::vector<SeenDialog>& seen) { ExpectOnlyBox(seen, kSuccess, kInformationCaption, false); }
 
   ScratchFolder folder_;
 };
@@ -132,9 +125,9 @@ TEST_F(HostileInputTest, APageBeyondMemoryReportsOutOfMemoryAndTheNextCommandWor
   Fill(L"http://host/pics/", L"1", L"3", L"#", L".jpg");
   const fs::path chosen = folder_.Path() / L"small.htm";
   ExpectSuccess(RunCommand(chosen));
-  EXPECT_EQ(ReadWholeFile(chosen), kHead + Link("http://host/pics/1.jpg", "1.jpg") +
-                                       Link("http://host/pics/2.jpg", "2.jpg") +
-                                       Link("http://host/pics/3.jpg", "3.jpg") + kTail);
+  EXPECT_EQ(ReadWholeFile(chosen), Page(PageLink("http://host/pics/1.jpg", "1.jpg") +
+                                        PageLink("http://host/pics/2.jpg", "2.jpg") +
+                                        PageLink("http://host/pics/3.jpg", "3.jpg")));
   EXPECT_EQ(form_->Gauge1().Percent(), 100);
 }
 
@@ -197,14 +190,14 @@ TEST_F(HostileInputTest, TenMillionLinksAreBuiltAndSavedAndTheTickerGoesOnAfterw
 
   {
     FileComparer file(chosen);
-    file.Expect(kHead);
+    file.Expect(kPageHead);
     char line[128];
     for (int n = 1; n <= 10000000; ++n) {
       const int length =
           std::snprintf(line, sizeof line, "<a href=\"%s%08d.jpg\">%08d.jpg</a><br>\r\n", folder.c_str(), n, n);
       file.Expect(std::string_view(line, static_cast<std::size_t>(length)));
     }
-    file.Expect(kTail);
+    file.Expect(kPageTail);
     EXPECT_TRUE(file.Finish()) << "first difference at byte " << file.MismatchAt();
   }
 
@@ -233,8 +226,8 @@ TEST_F(HostileInputTest, AHundredThousandCharacterFolderIsWrittenByteForByte) {
 
   const fs::path chosen = folder_.Path() / L"long.htm";
   ExpectSuccess(RunCommand(chosen));
-  EXPECT_EQ(ReadWholeFile(chosen), kHead + Link(folder + "1.gif", "1.gif") + Link(folder + "2.gif", "2.gif") +
-                                       Link(folder + "3.gif", "3.gif") + kTail);
+  EXPECT_EQ(ReadWholeFile(chosen), Page(PageLink(folder + "1.gif", "1.gif") + PageLink(folder + "2.gif", "2.gif") +
+                                        PageLink(folder + "3.gif", "3.gif")));
 }
 
 struct HostileCase {
@@ -287,7 +280,7 @@ TEST_F(HostileInputTest, ControlCharactersTabsAndForeignLettersGiveThePredictedB
     ASSERT_EQ(checks.size(), static_cast<std::size_t>(c.checkBoxes));
     for (const SeenDialog& box : checks) {
       EXPECT_EQ(box.text, kBadNumber);
-      EXPECT_EQ(box.caption, L"Error");
+      EXPECT_EQ(box.caption, kErrorCaption);
       EXPECT_TRUE(box.errorIcon);
     }
 
@@ -295,7 +288,7 @@ TEST_F(HostileInputTest, ControlCharactersTabsAndForeignLettersGiveThePredictedB
     const auto seen = RunCommand(chosen);
     if (c.links) {
       ExpectSuccess(seen);
-      EXPECT_EQ(ReadWholeFile(chosen), kHead + c.links + kTail);
+      EXPECT_EQ(ReadWholeFile(chosen), Page(c.links));
     } else {
       ExpectOnlyBox(seen, c.report, app_->Title(), true);
       EXPECT_FALSE(fs::exists(chosen));

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
+#include "window_messages.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -18,7 +19,6 @@ namespace {
 using win::EditField;
 using win::Spinner;
 
-constexpr wchar_t kBadNumber[] = L"Некорректно введено число!";
 
 // The control's own position, as UDM_GETPOS gives it (low 16 bits, signed).
 int ControlPosition(const Spinner& spinner) {
@@ -90,7 +90,7 @@ class NumberFieldsTest : public FormTest {
     ASSERT_EQ(seen.size(), before + count) << what;
     for (std::size_t i = before; i < seen.size(); ++i) {
       EXPECT_EQ(seen[i].text, kBadNumber) << what;
-      EXPECT_EQ(seen[i].caption, L"Error") << what;
+      EXPECT_EQ(seen[i].caption, kErrorCaption) << what;
       EXPECT_TRUE(seen[i].errorIcon) << what;
       EXPECT_FALSE(seen[i].saveDialog) << what;
       EXPECT_TRUE(seen[i].formVisible) << what;

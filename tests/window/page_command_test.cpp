@@ -1,19 +1,14 @@
 #include <filesystem>
 
 #include "form_fixture.h"
+#include "tests/support/page_frame.h"
+#include "window_messages.h"
 
 namespace marbelo::test {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-const std::string kHead = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
-const std::string kTail = "</p></html>\r\n</body>\r\n";
-
-std::string Link(const std::string& target, const std::string& shown) {
-  return "<a href=\"" + target + "\">" + shown + "</a><br>\r\n";
-}
 
 class PageCommandTest : public FormTest {
  protected:
@@ -53,15 +48,15 @@ TEST_F(PageCommandTest, WritesTheByteExactPageAndShowsTheSuccessBox) {
   dialogs_.AnswerSaveDialog(chosen.wstring());
   ClickButton();
 
-  EXPECT_EQ(ReadWholeFile(chosen), kHead + Link("http://host/pics/008.jpg", "008.jpg") +
-                                       Link("http://host/pics/009.jpg", "009.jpg") +
-                                       Link("http://host/pics/010.jpg", "010.jpg") +
-                                       Link("http://host/pics/011.jpg", "011.jpg") + kTail);
+  EXPECT_EQ(ReadWholeFile(chosen), Page(PageLink("http://host/pics/008.jpg", "008.jpg") +
+                                        PageLink("http://host/pics/009.jpg", "009.jpg") +
+                                        PageLink("http://host/pics/010.jpg", "010.jpg") +
+                                        PageLink("http://host/pics/011.jpg", "011.jpg")));
   const auto seen = dialogs_.Seen();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_TRUE(seen[0].saveDialog);
-  EXPECT_EQ(seen[1].text, L"Листинг успешно создан!");
-  EXPECT_EQ(seen[1].caption, L"Information");
+  EXPECT_EQ(seen[1].text, kSuccess);
+  EXPECT_EQ(seen[1].caption, kInformationCaption);
   EXPECT_TRUE(seen[1].informationIcon);
   EXPECT_EQ(form_->Gauge1().Percent(), 100);
   EXPECT_EQ(form_->Lines()->Text(), ReadWholeFile(chosen));
@@ -90,7 +85,7 @@ TEST_F(PageCommandTest, ADotInTheFolderKeepsTheNameWithoutExtension) {
   const fs::path chosen = folder_.Path() / L"my.pages" / L"list";
   dialogs_.AnswerSaveDialog(chosen.wstring());
   ClickButton();
-  EXPECT_EQ(ReadWholeFile(chosen), kHead + Link("1.gif", "1.gif") + Link("2.gif", "2.gif") + kTail);
+  EXPECT_EQ(ReadWholeFile(chosen), Page(PageLink("1.gif", "1.gif") + PageLink("2.gif", "2.gif")));
   EXPECT_EQ(form_->SaveDialog1().FileName, chosen.wstring());
 }
 
@@ -100,7 +95,7 @@ TEST_F(PageCommandTest, CancelChangesNothing) {
   const fs::path earlier = folder_.Path() / L"old.htm";
   dialogs_.AnswerSaveDialog(earlier.wstring());
   ClickButton();
-  const std::string page = kHead + Link("x/8", "8") + Link("x/9", "9") + kTail;
+  const std::string page = Page(PageLink("x/8", "8") + PageLink("x/9", "9"));
   ASSERT_EQ(ReadWholeFile(earlier), page);
 
   Fill(L"y/", L"1", L"5", L"000", L".gif");
@@ -170,7 +165,7 @@ TEST_F(PageCommandTest, TextsOutsideTheCodePageBecomeCharacterReferencesInLinks)
   ClickButton();
   const std::string number = "1.jpg&#128512;";
   EXPECT_EQ(ReadWholeFile(chosen),
-            kHead + Link("http://host/\xF4\xEE\xF2\xEE/&#20013;/" + number, number) + kTail);
+            Page(PageLink("http://host/\xF4\xEE\xF2\xEE/&#20013;/" + number, number)));
 }
 
 TEST_F(PageCommandTest, ThePressMustEndOverTheButton) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/page_frame.h"
+
 namespace marbelo::test {
 
 // A number text as the rules read it: blanks (code 32) at the front, one
@@ -80,15 +82,14 @@ ModelBuild ModelPage(std::string_view folder, std::string_view first, std::strin
   if (!from) return notANumber(first);
   gauge.SetProgress(*from);
   if (!gauge.SetMaxValue(*to)) return {std::nullopt, "Value must be between 1 and 2147483647."};
-  std::string page = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
+  std::string page(kPageHead);
   for (std::int64_t n = *from; n <= *to; ++n) {
     std::string number = std::to_string(n);
     if (number.size() < zeros.size()) number.insert(0, zeros.size() - number.size(), '0');
-    page += "<a href=\"" + std::string(folder) + number + std::string(extension) + "\">" + number +
-            std::string(extension) + "</a><br>\r\n";
+    page += PageLink(std::string(folder) + number + std::string(extension), number + std::string(extension));
     gauge.SetProgress(n);
   }
-  page += "</p></html>\r\n</body>\r\n";
+  page += kPageTail;
   return {std::move(page), ""};
 }
 

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "form_fixture.h"
+#include "window_messages.h"
 
 #include <commctrl.h>
 
 namespace marbelo::test {
 namespace {
 
-constexpr wchar_t kBadNumber[] = L"Некорректно введено число!";
 
 struct PrefillCase {
   const wchar_t* clipboard;
@@ -102,7 +102,7 @@ TEST_F(PrefillTest, TheCopiedAddressFillsFolderExtensionAndFirstNumber) {
     ASSERT_EQ(seen.size(), c.box ? 1u : 0u);
     if (c.box) {
       EXPECT_EQ(seen[0].text, kBadNumber);
-      EXPECT_EQ(seen[0].caption, L"Error");
+      EXPECT_EQ(seen[0].caption, kErrorCaption);
       EXPECT_TRUE(seen[0].errorIcon);
       EXPECT_FALSE(seen[0].formVisible) << "the message comes before the window";
     }

@@ -135,6 +135,8 @@ TEST(ProgramManifest, DeclaresPerMonitorAwarenessWithFallbacksAndNoVisualStyles)
       program.Resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
   ASSERT_FALSE(manifest.empty()) << "no manifest where the loader looks for it";
   EXPECT_EQ(manifest.find("Common-Controls"), std::string_view::npos) << "the classic controls stay";
+  EXPECT_NE(manifest.find("name=\"Marbelo\" version=\"" MARBELO_VERSION_TEXT "\""), std::string_view::npos)
+      << "the manifest names the version of resources/version.h";
 
   // What the system's loader makes of it.
   const std::wstring path = ProgramPath();
@@ -153,21 +155,18 @@ TEST(ProgramManifest, DeclaresPerMonitorAwarenessWithFallbacksAndNoVisualStyles)
 
 TEST(ProgramGlyphs, EachSizeIsATwentyFourBitPictureOfItsOwn) {
   const ProgramModule program;
-  struct Glyph {
-    int id, size;
-  };
-  const Glyph glyphs[] = {{IDB_GLYPH_CLOSE, 15},    {IDB_GLYPH_MINIMIZE, 15},    {IDB_GLYPH_CLOSE_19, 19},
-                          {IDB_GLYPH_MINIMIZE_19, 19}, {IDB_GLYPH_CLOSE_23, 23}, {IDB_GLYPH_MINIMIZE_23, 23},
-                          {IDB_GLYPH_CLOSE_30, 30}, {IDB_GLYPH_MINIMIZE_30, 30}};
-  for (const Glyph& glyph : glyphs) {
-    const std::string_view bitmap =
-        program.Resource(RT_BITMAP, MAKEINTRESOURCEW(glyph.id), MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
-    ASSERT_GE(bitmap.size(), sizeof(BITMAPINFOHEADER)) << "glyph " << glyph.id << " in language 1049";
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, bitmap.data(), sizeof header);
-    EXPECT_EQ(header.biWidth, glyph.size) << glyph.id;
-    EXPECT_EQ(header.biHeight, glyph.size) << glyph.id << ": bottom-up, as drawn";
-    EXPECT_EQ(header.biBitCount, 24) << glyph.id;
+  // Drawn for 100, 125, 150 and 200 per cent.
+  for (const int size : {15, 19, 23, 30}) {
+    for (const int id : {IDB_GLYPH_CLOSE(size), IDB_GLYPH_MINIMIZE(size)}) {
+      const std::string_view bitmap =
+          program.Resource(RT_BITMAP, MAKEINTRESOURCEW(id), MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
+      ASSERT_GE(bitmap.size(), sizeof(BITMAPINFOHEADER)) << "glyph " << id << " in language 1049";
+      BITMAPINFOHEADER header;
+      std::memcpy(&header, bitmap.data(), sizeof header);
+      EXPECT_EQ(header.biWidth, size) << id;
+      EXPECT_EQ(header.biHeight, size) << id << ": bottom-up, as drawn";
+      EXPECT_EQ(header.biBitCount, 24) << id;
+    }
   }
 }
 

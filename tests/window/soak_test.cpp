@@ -36,6 +36,7 @@
 #include "program_controls.h"
 #include "program_process.h"
 #include "win32/text_convert.h"
+#include "window_messages.h"
 
 namespace marbelo::test {
 namespace {
@@ -45,8 +46,6 @@ using Clock = std::chrono::steady_clock;
 using win::EditField;
 using win::Spinner;
 
-constexpr wchar_t kBadNumber[] = L"Некорректно введено число!";
-constexpr wchar_t kSuccess[] = L"Листинг успешно создан!";
 // Pages above this size are cut down before a click, so that a session stays quick.
 constexpr std::uint64_t kPageLimit = 4u << 20;
 
@@ -129,7 +128,7 @@ class ChangeObserver {
     } else if (source == form_.EditZero().Window()) {
       bad = changed(zero_) && IsBadNumber(form_.EditEnd().Text());  // checks the last number
     }
-    if (bad) predicted_.push_back({false, L"Error", kBadNumber, true});
+    if (bad) predicted_.push_back({false, kErrorCaption, kBadNumber, true});
   }
 
   win::TForm1& form_;
@@ -405,7 +404,7 @@ void SoakTest::ClickButton(Typist& typist, SoakCounts& counts) {
         [](std::string_view text) { return Cp1251ToUtf8(text); });
     page = build.page;
     if (page) {
-      predicted_.push_back({false, L"Information", kSuccess, false});
+      predicted_.push_back({false, kInformationCaption, kSuccess, false});
     } else {
       predicted_.push_back({false, app_->Title(), win::FromUtf8(build.failure), true});
     }

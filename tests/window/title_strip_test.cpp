@@ -12,7 +12,7 @@
 #include "core/ticker.h"
 #include "form_fixture.h"
 #include "program_process.h"
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
 #include "resources/resource_ids.h"
 #include "win32/handles.h"
 #include "win32/text_convert.h"
@@ -302,8 +302,8 @@ TEST_F(TitleStripTest, GlyphsShowThePanelOnlyThroughTheirExactlyWhitePixels) {
     int id;
     RECT bounds;  // in Panel2
   };
-  const GlyphCase glyphs[] = {{"close", IDB_GLYPH_CLOSE, form_->Image1Bounds()},
-                              {"minimize", IDB_GLYPH_MINIMIZE, form_->Image3Bounds()}};
+  const GlyphCase glyphs[] = {{"close", IDB_GLYPH_CLOSE(15), form_->Image1Bounds()},
+                              {"minimize", IDB_GLYPH_MINIMIZE(15), form_->Image3Bounds()}};
   for (const GlyphCase& glyph : glyphs) {
     const Picture bitmap = LoadPicture(glyph.id);
     ASSERT_EQ(bitmap.width, 15) << glyph.name;
@@ -323,7 +323,7 @@ TEST_F(TitleStripTest, GlyphsShowThePanelOnlyThroughTheirExactlyWhitePixels) {
   }
 
   // The minimize glyph's bar: 7 by 2 pixels of one dark colour, drawn as such.
-  const Picture minimize = LoadPicture(IDB_GLYPH_MINIMIZE);
+  const Picture minimize = LoadPicture(IDB_GLYPH_MINIMIZE(15));
   const RECT at = form_->Image3Bounds();
   const COLORREF bar = minimize.At(4, 6);
   for (int y = 6; y <= 7; ++y) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
 #include "win32/handles.h"
 #include "window/controls/painted_controls.h"
 #include "window/layout/control_table.h"
@@ -47,25 +47,24 @@ Picture Render(int width, int height, Paint paint) {
   return {width, height, PixelsOf(memory.get(), bitmap.get(), width, height)};
 }
 
-// A label's text as it must look: in the design font, in the colours the
-// table gives the label, drawn disabled or not.
-Picture RenderLabel(Control control, const std::wstring& text, bool disabled, int width, int height) {
+// A label's text as it must look: in the design font, in its colours, drawn disabled or not.
+Picture RenderLabel(const std::wstring& text, COLORREF face, COLORREF ink, bool disabled, int width, int height) {
   const win::UniqueFont font = DesignFont(FW_NORMAL);
-  const win::ControlRow& row = win::Row(control);
-  const win::PaintedLabel label{{0, 0}, height, width, text, row.face, row.ink, font.get(), !disabled};
+  const win::PaintedLabel label{{0, 0}, height, width, text, win::Colour::Fixed(face), win::Colour::Fixed(ink),
+                                font.get(), !disabled};
   return Render(width, height, [&](HDC dc) { win::PaintLabel(dc, label); });
 }
 
-// The button's caption as it must look with the mouse away: in the bold design font, the table's colours.
+// The button's caption as it must look with the mouse away: in the bold
+// design font, in the system's button face and window text.
 Picture RenderButton(const std::wstring& caption, int width, int height) {
   const win::UniqueFont font = DesignFont(FW_BOLD);
-  const win::ControlRow& row = win::Row(Control::SpeedButton1);
   win::SpeedButton button;
   button.button.bounds = {0, 0, width, height};
   button.caption = caption;
   button.font = font.get();
-  button.face = row.face;
-  button.ink = row.ink;
+  button.face = win::Colour::Fixed(::GetSysColor(COLOR_BTNFACE));
+  button.ink = win::Colour::Fixed(::GetSysColor(COLOR_WINDOWTEXT));
   return Render(width, height, [&](HDC dc) { win::PaintSpeedButton(dc, button); });
 }
 
@@ -106,37 +105,41 @@ class WindowLookTest : public FormTest {
 
 TEST_F(WindowLookTest, EveryLabelAndTheButtonShowTheirOwnTextInTheirFontAndColours) {
   ShowAndPaint();
-  // Each with its text and its colours: background and text, #RRGGBB.
-  const std::string face = Hex(::GetSysColor(COLOR_BTNFACE)), windowText = Hex(::GetSysColor(COLOR_WINDOWTEXT));
+  // Each with its text and its colours, face and ink, where it stands.
+  const COLORREF buttonFace = ::GetSysColor(COLOR_BTNFACE), windowText = ::GetSysColor(COLOR_WINDOWTEXT);
+  constexpr COLORREF kBlack = RGB(0x00, 0x00, 0x00);
+  enum class On { Window, Panel1 };
   struct Case {
+    const char* name;
     Control control;
+    On on;
     std::wstring text;
-    std::string background, color;
+    COLORREF face, ink;
     bool disabled;
   };
   const Case labels[] = {
-      {Control::Label1, L"[ Marbelo v 1.0 ]", "#C0DCC0", "#000080", false},
-      {Control::Label2, L"URL:  (например http://www.site.ru/pics/)", "#D4D0C8", "#000000", false},
-      {Control::Label3, L"Тип файлов", "#D4D0C8", "#000000", false},
-      {Control::Label4, L"Начиная с", "#D4D0C8", "#000000", false},
-      {Control::Label5, L"Завершая", "#D4D0C8", "#000000", false},
-      {Control::Label6, L"Доп. нули в имени", "#D4D0C8", "#000000", false},
-      {Control::Label7, L"Dazo MARBELO", face, windowText, true},  // the disabled look takes the system's colours
+      {"Label1", Control::Label1, On::Window, L"[ Marbelo v 1.0 ]", RGB(0xC0, 0xDC, 0xC0), RGB(0x00, 0x00, 0x80), false},
+      {"Label2", Control::Label2, On::Panel1, L"URL:  (например http://www.site.ru/pics/)", RGB(0xD4, 0xD0, 0xC8), kBlack, false},
+      {"Label3", Control::Label3, On::Panel1, L"Тип файлов", RGB(0xD4, 0xD0, 0xC8), kBlack, false},
+      {"Label4", Control::Label4, On::Panel1, L"Начиная с", RGB(0xD4, 0xD0, 0xC8), kBlack, false},
+      {"Label5", Control::Label5, On::Panel1, L"Завершая", RGB(0xD4, 0xD0, 0xC8), kBlack, false},
+      {"Label6", Control::Label6, On::Panel1, L"Доп. нули в имени", RGB(0xD4, 0xD0, 0xC8), kBlack, false},
+      // The disabled look takes the system's colours.
+      {"Label7", Control::Label7, On::Panel1, L"Dazo MARBELO", buttonFace, windowText, true},
   };
   for (const Case& c : labels) {
-    EXPECT_EQ(Hex(win::Row(c.control).face.Value()), c.background) << win::Row(c.control).name;
-    EXPECT_EQ(Hex(win::Row(c.control).ink.Value()), c.color) << win::Row(c.control).name;
+    EXPECT_EQ(Hex(win::Look(c.control).face.Value()), Hex(c.face)) << c.name;
+    EXPECT_EQ(Hex(win::Look(c.control).ink.Value()), Hex(c.ink)) << c.name;
   }
-  EXPECT_EQ(Hex(win::Row(Control::SpeedButton1).face.Value()), face) << "SpeedButton1";
-  EXPECT_EQ(Hex(win::Row(Control::SpeedButton1).ink.Value()), windowText) << "SpeedButton1";
+  EXPECT_EQ(Hex(win::Look(Control::SpeedButton1).face.Value()), Hex(buttonFace)) << "SpeedButton1";
+  EXPECT_EQ(Hex(win::Look(Control::SpeedButton1).ink.Value()), Hex(windowText)) << "SpeedButton1";
 
   const Picture window = Capture(form_->Handle());
   const Picture panel1 = Capture(form_->Panel1());
   for (const Case& c : labels) {
-    const bool onWindow = win::Row(c.control).parent == Control::Form1;
-    const Picture shown = Cut(onWindow ? window : panel1, form_->LabelBounds(c.control));
-    const Picture expected = RenderLabel(c.control, c.text, c.disabled, shown.width, shown.height);
-    EXPECT_EQ(Difference(shown, expected), "") << win::Row(c.control).name;
+    const Picture shown = Cut(c.on == On::Window ? window : panel1, form_->LabelBounds(c.control));
+    const Picture expected = RenderLabel(c.text, c.face, c.ink, c.disabled, shown.width, shown.height);
+    EXPECT_EQ(Difference(shown, expected), "") << c.name;
   }
   const Picture button = Cut(panel1, form_->SpeedButton1Bounds());
   EXPECT_EQ(Difference(button, RenderButton(L"[ Создать ]", button.width, button.height)), "") << "SpeedButton1";
@@ -160,8 +163,8 @@ TEST_F(WindowLookTest, TheExtensionBoxHasTheFlatOnePixelFrameOfTheFields) {
     return pixels;
   };
   for (COLORREF c : ring(field, 0)) ASSERT_EQ(Hex(c), Hex(frame)) << "EditURL's frame";
-  const COLORREF fieldFace = win::Row(Control::EditURL).face.Value();
-  ASSERT_EQ(Hex(fieldFace), "#A6A6A6");
+  const COLORREF fieldFace = RGB(0xA6, 0xA6, 0xA6);
+  ASSERT_EQ(Hex(win::Look(Control::EditURL).face.Value()), Hex(fieldFace));
   for (COLORREF c : ring(field, 1)) ASSERT_EQ(Hex(c), Hex(fieldFace)) << "EditURL's face";
 
   const Picture box = CaptureWholeWindow(form_->EditExt().Window());

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "tests/support/poll.h"
+#include "thread_messages.h"
 
 namespace marbelo::test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 // What the task bar sends a window for its entry's menu, at a point on the screen.
 constexpr UINT kPopupSystemMenu = 0x0313;
@@ -32,7 +34,7 @@ BOOL CALLBACK CollectMenus(HWND window, LPARAM param) {
 }
 
 // Closes every popup menu this process shows, from a second thread, and
-// records the commands each offered (separators left out).
+// records the commands each offered (separators left out) before it closes it.
 class MenuWatcher {
  public:
   MenuWatcher() : thread_([this] { Watch(); }) {}
@@ -50,9 +52,14 @@ class MenuWatcher {
 
  private:
   void Watch() {
-    while (!stop_) {
-      std::vector<HWND> menus;
+    std::vector<HWND> menus;
+    const auto showsOrEnds = [&] {
+      menus.clear();
       ::EnumWindows(CollectMenus, reinterpret_cast<LPARAM>(&menus));
+      return stop_ || !menus.empty();
+    };
+    while (!stop_) {
+      if (!PollUntil(showsOrEnds, 1s) || stop_) continue;
       for (HWND window : menus) {
         const auto menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
         std::vector<UINT> commands;
@@ -64,12 +71,13 @@ class MenuWatcher {
           std::lock_guard lock(mutex_);
           seen_.push_back(commands);
         }
-        for (int i = 0; i < 100 && ::IsWindow(window) && ::IsWindowVisible(window); ++i) {
-          if (i % 20 == 0) ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
-          ::Sleep(10);
+        // Esc closes it; asked again should a key be lost while the menu comes up.
+        const auto closed = [window] { return !::IsWindow(window) || !::IsWindowVisible(window); };
+        for (int attempt = 0; attempt < 5 && !closed(); ++attempt) {
+          ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+          PollUntil(closed, 200ms);
         }
       }
-      ::Sleep(10);
     }
   }
 
@@ -79,24 +87,49 @@ class MenuWatcher {
   std::thread thread_;
 };
 
-// One event of the real pointer, through the system's input queue.
-void SendMouse(DWORD flags) {
-  INPUT event{};
-  event.type = INPUT_MOUSE;
-  event.mi.dwFlags = flags;
-  ::SendInput(1, &event, sizeof event);
-  ::Sleep(30);
-}
+bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+// The real pointer, through the system's input queue, driven from a second
+// thread: each event is sent once the window's thread has taken the one before.
+class Pointer {
+ public:
+  explicit Pointer(const ThreadMessages& window) : window_(window) {}
+
+  // The pointer at `at`, once the window's thread has taken a mouse message there.
+  void MoveTo(POINT at) {
+    ::SetCursorPos(at.x, at.y);
+    Send(MOUSEEVENTF_MOVE);
+    EXPECT_TRUE(PollUntil([&] { return SamePoint(window_.LastPointer(), at); }, 5s)) << "the pointer did not arrive";
+  }
+  // A button going down or up, once the window's thread has taken it (on the strip or, dragging, in the window).
+  void Button(DWORD flags, UINT message, UINT nonClientMessage) {
+    const int before = window_.Count(message) + window_.Count(nonClientMessage);
+    Send(flags);
+    EXPECT_TRUE(PollUntil([&] { return window_.Count(message) + window_.Count(nonClientMessage) > before; }, 5s))
+        << "the window did not take the button";
+  }
+
+ private:
+  static void Send(DWORD flags) {
+    INPUT event{};
+    event.type = INPUT_MOUSE;
+    event.mi.dwFlags = flags;
+    ::SendInput(1, &event, sizeof event);
+  }
+  const ThreadMessages& window_;
+};
 
 class WindowMenuTest : public FormTest {
  protected:
   // Moves the pointer from a second thread while this one pumps: a drag's
-  // or a click's own loop runs on the window's thread meanwhile.
+  // or a click's own loop runs on the window's thread meanwhile. Once the
+  // pointer is done, what its events led to is dispatched too.
   template <typename Moves>
   void WithThePointer(Moves moves) {
     std::atomic<bool> done{false};
     std::thread pointer([&] {
-      moves();
+      Pointer hand(messages_);
+      moves(hand);
       done = true;
     });
     while (!done) {
@@ -104,15 +137,15 @@ class WindowMenuTest : public FormTest {
       Pump();
     }
     pointer.join();
-    PumpFor(std::chrono::milliseconds(200));
+    Pump();
   }
-  // Pumps for a while, long enough for a menu to come up and be seen.
-  void PumpFor(std::chrono::milliseconds span) {
-    const auto until = Clock::now() + span;
-    while (Clock::now() < until) {
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-      Pump();
-    }
+  // The task-bar entry's menu at the strip, and then until it has closed again.
+  void OpenTheEntrysMenu() {
+    const POINT at = StripOnScreen();
+    ::PostMessageW(form_->Handle(), kPopupSystemMenu, 0, MAKELPARAM(at.x, at.y));
+    // The menu's own loop runs inside the dispatch, until the watcher has closed it.
+    ASSERT_TRUE(PumpUntil([&] { return !menus_.Seen().empty(); })) << "the entry's menu did not show";
+    Pump();
   }
   POINT StripOnScreen() {
     RECT window;
@@ -126,9 +159,7 @@ bool HasCommand(HMENU menu, UINT command) { return ::GetMenuState(menu, command,
 
 TEST_F(WindowMenuTest, TheTaskBarEntrysMenuOffersRestoreMinimizeAndCloseOnly) {
   ShowForm();
-  const POINT at = StripOnScreen();
-  ::PostMessageW(form_->Handle(), kPopupSystemMenu, 0, MAKELPARAM(at.x, at.y));
-  PumpFor(std::chrono::milliseconds(600));
+  OpenTheEntrysMenu();
   const auto seen = menus_.Seen();
   ASSERT_EQ(seen.size(), 1u) << "the entry's menu did not show";
   EXPECT_EQ(seen[0], (std::vector<UINT>{SC_RESTORE, SC_MINIMIZE, SC_CLOSE}));
@@ -149,26 +180,28 @@ TEST_F(WindowMenuTest, NeitherAltSpaceNorARightClickOpensAMenu) {
   ShowForm();
   const HWND form = form_->Handle();
   const POINT at = StripOnScreen();
+  // Each menu would open inside the dispatch of what asks for it, and be
+  // seen there: once all that is queued is dispatched, none did.
   // Alt+Space in the focused field, as the keyboard sends it.
   ::PostMessageW(::GetFocus(), WM_SYSKEYDOWN, VK_SPACE, 0x20390001);
   ::PostMessageW(::GetFocus(), WM_SYSKEYUP, VK_SPACE, 0xE0390001);
-  PumpFor(std::chrono::milliseconds(400));
+  Pump();
   EXPECT_EQ(menus_.Seen().size(), 0u) << "Alt+Space opened a menu";
   // The system command itself, however it comes.
   ::PostMessageW(form, WM_SYSCOMMAND, SC_KEYMENU, L' ');
-  PumpFor(std::chrono::milliseconds(400));
+  Pump();
   const std::size_t before = menus_.Seen().size();
   EXPECT_EQ(before, 0u) << "SC_KEYMENU opened a menu";
   // A right-click on the strip with the real pointer, the menu request it
   // leads to, and the keyboard's context-menu key.
-  WithThePointer([at] {
-    ::SetCursorPos(at.x, at.y);
-    SendMouse(MOUSEEVENTF_RIGHTDOWN);
-    SendMouse(MOUSEEVENTF_RIGHTUP);
+  WithThePointer([at](Pointer& pointer) {
+    pointer.MoveTo(at);
+    pointer.Button(MOUSEEVENTF_RIGHTDOWN, WM_RBUTTONDOWN, WM_NCRBUTTONDOWN);
+    pointer.Button(MOUSEEVENTF_RIGHTUP, WM_RBUTTONUP, WM_NCRBUTTONUP);
   });
   ::PostMessageW(form, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form), MAKELPARAM(at.x, at.y));
   ::PostMessageW(form, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form), -1);
-  PumpFor(std::chrono::milliseconds(400));
+  Pump();
   EXPECT_EQ(menus_.Seen().size(), before) << "a right-click opened a menu";
   EXPECT_EQ(form_->FormCloseRuns(), 0);
 }
@@ -177,23 +210,17 @@ TEST_F(WindowMenuTest, NeitherAltSpaceNorARightClickOpensAMenu) {
 TEST_F(WindowMenuTest, TheStripDragsTheWindowUnderARealPointerAlsoAfterTheMenuShowed) {
   ShowForm();
   // The entry's menu first: Move must be back when it has closed.
-  const POINT menuAt = StripOnScreen();
-  ::PostMessageW(form_->Handle(), kPopupSystemMenu, 0, MAKELPARAM(menuAt.x, menuAt.y));
-  PumpFor(std::chrono::milliseconds(600));
+  OpenTheEntrysMenu();
   ASSERT_EQ(menus_.Seen().size(), 1u);
 
   RECT before, after;
   ::GetWindowRect(form_->Handle(), &before);
   const POINT from = StripOnScreen();
-  WithThePointer([from] {
-    ::SetCursorPos(from.x, from.y);
-    ::Sleep(50);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    for (int step = 1; step <= 10; ++step) {
-      ::SetCursorPos(from.x + 6 * step, from.y + 4 * step);
-      SendMouse(MOUSEEVENTF_MOVE);
-    }
-    SendMouse(MOUSEEVENTF_LEFTUP);
+  WithThePointer([from](Pointer& pointer) {
+    pointer.MoveTo(from);
+    pointer.Button(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONDOWN, WM_NCLBUTTONDOWN);
+    for (int step = 1; step <= 10; ++step) pointer.MoveTo({from.x + 6 * step, from.y + 4 * step});
+    pointer.Button(MOUSEEVENTF_LEFTUP, WM_LBUTTONUP, WM_NCLBUTTONUP);
   });
   ::GetWindowRect(form_->Handle(), &after);
   EXPECT_EQ(after.left - before.left, 60);

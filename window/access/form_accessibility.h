@@ -1,58 +1,58 @@
 #pragma once
 #include <windows.h>
 
-#include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "win32/com_ptr.h"
 #include "window/access/accessible_window.h"
 #include "window/access/field_names.h"
-#include "window/layout/control_table.h"
+#include "window/access/painted_form.h"
 
 namespace marbelo::win {
 
-class TForm1;
-
-// The main window as a screen reader sees it: what the window and its
-// panels paint (the title text, the ticker, the button, the gauge, the labels
-// and the glyphs) as elements with their live places and states, the fields
-// and spinners named after their labels, and the gauge's value changes. The
-// table of controls says what stands where and which label names what.
+// A form as a screen reader sees it: what its windows paint as elements
+// with their live places and states, the fields and spinners named after
+// their labels, and the changes of a painted element's value.
 class FormAccessibility {
  public:
-  // Names the fields: the form's controls must exist.
-  explicit FormAccessibility(TForm1& form);
+  // For the windows of `form` that paint controls of their own (the form and its panels).
+  FormAccessibility(PaintedForm& form, std::span<const HWND> paintingWindows);
   ~FormAccessibility();
   FormAccessibility(const FormAccessibility&) = delete;
   FormAccessibility& operator=(const FormAccessibility&) = delete;
 
-  // WM_GETOBJECT on the window or a panel: the answer with its client object,
+  // Names a windowed control whose label is painted, so the system finds no
+  // label window for it: a screen reader gives it the label's caption.
+  void NameControl(HWND control, const std::wstring& caption) { fieldNames_.Name(control, caption); }
+
+  // WM_GETOBJECT on a painting window: the answer with its client object,
   // or nothing for the system's default handling.
   std::optional<LRESULT> ClientObject(HWND host, WPARAM wParam, LPARAM lParam);
-  // WM_DESTROY of the window or a panel: its object is cut off from it.
+  // WM_DESTROY of a painting window: its object is cut off from it.
   void HostDestroyed(HWND host) noexcept;
-  // After every redraw of the gauge: clients hear of a new whole percentage.
-  void GaugeRedrawn(int percent);
+  // Element `index` of `host` shows a new value: clients hear of it.
+  static void ValueChanged(HWND host, std::size_t index) {
+    ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, host, OBJID_CLIENT, static_cast<LONG>(index + 1));
+  }
 
  private:
-  // The window and its panels, each with an object of its own.
-  static constexpr std::size_t kHostCount = 1 + CountOf(ControlKind::Panel);
-  static std::size_t HostIndex(Control host) noexcept;
+  // A painting window, with the object that answers for it once asked.
+  struct Host {
+    HWND window = nullptr;
+    ComPtr<AccessibleWindow> object;
+    bool destroyed = false;
+  };
 
-  std::optional<Control> HostOf(HWND window) const;
-  // What `host` paints, in the order of its elements: their child ids less one.
-  static std::vector<Control> PaintedOn(Control host);
-  std::vector<PaintedElement> Describe(Control host) const;
-  PaintedElement Element(Control control) const;
-  bool Press(Control host, std::size_t index);
+  Host* HostOf(HWND window);
+  std::vector<PaintedElement> Describe(HWND host) const;
 
-  TForm1& form_;
+  PaintedForm& form_;
   FieldNames fieldNames_;
-  std::array<ComPtr<AccessibleWindow>, kHostCount> objects_;
-  std::array<bool, kHostCount> destroyed_{};
-  int notifiedPercent_ = 0;
+  std::vector<Host> hosts_;
 };
 
 }  // namespace marbelo::win

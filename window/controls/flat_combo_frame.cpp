@@ -20,8 +20,8 @@ FlatComboFrame::~FlatComboFrame() {
   if (combo_) ::RemoveWindowSubclass(combo_, Proc, kSubclassId);
 }
 
-void FlatComboFrame::Attach(HWND combo, COLORREF inside) {
-  inside_ = inside;
+void FlatComboFrame::Attach(HWND combo, COLORREF face) {
+  face_ = face;
   if (::SetWindowSubclass(combo, Proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) combo_ = combo;
   ::InvalidateRect(combo, nullptr, TRUE);
 }
@@ -50,12 +50,12 @@ void FlatComboFrame::PaintFrame() const {
   // it, up to the edit part, only the face shows, as in a field.
   FrameRing(dc.get(), bounds, ::GetSysColor(COLOR_WINDOWFRAME));
   ::InflateRect(&bounds, -1, -1);
-  FrameRing(dc.get(), bounds, inside_);
+  FrameRing(dc.get(), bounds, face_);
   COMBOBOXINFO parts{sizeof parts};
   if (::GetComboBoxInfo(combo_, &parts)) {
     RECT aroundEdit = parts.rcItem;
     ::InflateRect(&aroundEdit, 1, 1);
-    FrameRing(dc.get(), aroundEdit, inside_);
+    FrameRing(dc.get(), aroundEdit, face_);
   }
 }
 

@@ -4,7 +4,6 @@ namespace marbelo::win {
 namespace {
 
 void ShowBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT icon) {
-  // Without a visible owner the box must still keep the program's windows from input.
   const UINT modality = owner && ::IsWindowVisible(owner) ? MB_APPLMODAL : MB_TASKMODAL;
   ::MessageBoxW(owner, text, caption, MB_OK | icon | modality);
 }
@@ -13,6 +12,8 @@ void ShowBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT icon)
 
 void ShowInformationBox(HWND owner, const wchar_t* text) { ShowBox(owner, text, L"Information", MB_ICONINFORMATION); }
 
-void ShowErrorBox(HWND owner, const wchar_t* text) { ShowBox(owner, text, L"Error", MB_ICONERROR); }
+void ShowErrorBox(HWND owner, const wchar_t* text, const wchar_t* caption) {
+  ShowBox(owner, text, caption ? caption : L"Error", MB_ICONERROR);
+}
 
 }  // namespace marbelo::win

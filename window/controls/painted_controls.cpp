@@ -32,7 +32,7 @@ void PaintedLabel::FitToText(HDC dc) {
 
 void PaintLabel(HDC dc, const PaintedLabel& label) {
   RECT r = label.Bounds();
-  FillSolid(dc, r, label.background.Value());
+  FillSolid(dc, r, label.face.Value());
   SelectScope font(dc, label.font);
   ::SetBkMode(dc, TRANSPARENT);
   const int length = static_cast<int>(label.caption.size());
@@ -44,13 +44,14 @@ void PaintLabel(HDC dc, const PaintedLabel& label) {
     ::DrawTextW(dc, label.caption.c_str(), length, &offset, kLabelFormat);
     ::SetTextColor(dc, ::GetSysColor(COLOR_BTNSHADOW));
   } else {
-    ::SetTextColor(dc, label.color.Value());
+    ::SetTextColor(dc, label.ink.Value());
   }
   ::DrawTextW(dc, label.caption.c_str(), length, &r, kLabelFormat);
   ::SetBkMode(dc, OPAQUE);
 }
 
-void PaintRaisedFrame(HDC dc, const RECT& b) {
+void PaintRaisedFrame(HDC dc, const RaisedFrame& frame) {
+  const RECT& b = frame.bounds;
   const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
   FrameSolid(dc, {b.left + 1, b.top + 1, b.right, b.bottom}, shadow, shadow);
   FrameSolid(dc, {b.left, b.top, b.right - 1, b.bottom - 1}, highlight, highlight);
@@ -91,12 +92,12 @@ void PaintGauge(HDC dc, const GaugeLook& look, int percent) {
   FrameSolid(dc, b, RGB(0, 0, 0), RGB(0, 0, 0));
   const RECT inner{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1};
   const int filled = static_cast<int>((inner.right - inner.left) * static_cast<long long>(percent) / 100);
-  FillSolid(dc, {inner.left, inner.top, inner.left + filled, inner.bottom}, look.fore);
-  FillSolid(dc, {inner.left + filled, inner.top, inner.right, inner.bottom}, look.back);
+  FillSolid(dc, {inner.left, inner.top, inner.left + filled, inner.bottom}, look.bar);
+  FillSolid(dc, {inner.left + filled, inner.top, inner.right, inner.bottom}, look.face);
   const std::wstring text = GaugeText(percent);
   SelectScope font(dc, look.font);
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, look.text);
+  ::SetTextColor(dc, look.ink);
   RECT textRect = inner;
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   ::SetBkMode(dc, OPAQUE);

@@ -17,8 +17,8 @@ struct PaintedLabel {
   int height = 13;
   int width = 3;
   std::wstring caption;
-  Colour background = Colour::Fixed(0);
-  Colour color = Colour::Fixed(0);
+  Colour face = Colour::Fixed(0);
+  Colour ink = Colour::Fixed(0);
   HFONT font = nullptr;
   bool enabled = true;
 
@@ -29,7 +29,10 @@ struct PaintedLabel {
 void PaintLabel(HDC dc, const PaintedLabel& label);
 
 // A raised frame: a highlight rectangle over a shadow one offset by a pixel.
-void PaintRaisedFrame(HDC dc, const RECT& bounds);
+struct RaisedFrame {
+  RECT bounds{};
+};
+void PaintRaisedFrame(HDC dc, const RaisedFrame& frame);
 
 // A panel's face and its one-pixel bevels: raised outer, optionally lowered inner.
 void PaintPanel(HDC dc, const RECT& bounds, Colour face, bool loweredInner);
@@ -46,9 +49,9 @@ void PaintSpeedButton(HDC dc, const SpeedButton& button);
 
 struct GaugeLook {
   RECT bounds{};
-  COLORREF back = 0;
-  COLORREF fore = 0;
-  COLORREF text = 0;
+  COLORREF face = 0;  // the part not yet filled
+  COLORREF bar = 0;   // the filled part
+  COLORREF ink = 0;   // the percentage
   HFONT font = nullptr;
 };
 void PaintGauge(HDC dc, const GaugeLook& look, int percent);

@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "window/application.h"
+#include "resources/resource_ids.h"
 #include "win32/error_text.h"
 
 namespace marbelo::win {
@@ -21,9 +21,9 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   try {
     return target->HandleMessage(window, message, wParam, lParam);
   } catch (const std::exception& failure) {
-    TApplication::ReportUncaught(failure);
+    target->ReportFailure(failure);
   } catch (...) {
-    TApplication::ReportUncaught(std::runtime_error("Unknown failure"));
+    target->ReportFailure(std::runtime_error("Unknown failure"));
   }
   return 0;
 }
@@ -37,9 +37,9 @@ void RegisterOnce(const wchar_t* className) {
   wc.hInstance = instance;
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = className;
-  wc.hIcon = ::LoadIconW(instance, L"MAINICON");
-  wc.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                               ::GetSystemMetrics(SM_CYSMICON), 0));
+  wc.hIcon = ::LoadIconW(instance, MARBELO_MAIN_ICON_NAME);
+  wc.hIconSm = static_cast<HICON>(::LoadImageW(instance, MARBELO_MAIN_ICON_NAME, IMAGE_ICON,
+                                               ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
   if (!::RegisterClassExW(&wc)) ThrowLastError("RegisterClassEx");
 }
 

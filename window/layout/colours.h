@@ -12,12 +12,12 @@ inline constexpr Colour kGreen = Colour::Fixed(RGB(0x00, 0x80, 0x00));
 inline constexpr Colour kBlack = Colour::Fixed(RGB(0x00, 0x00, 0x00));
 inline constexpr Colour kWhite = Colour::Fixed(RGB(0xFF, 0xFF, 0xFF));
 inline constexpr Colour kLabelFace = Colour::Fixed(RGB(0xD4, 0xD0, 0xC8));  // the captions' and Panel2's
-inline constexpr Colour kGaugeBack = Colour::Fixed(RGB(0xB0, 0x9C, 0x8E));
+inline constexpr Colour kGaugeFace = Colour::Fixed(RGB(0xB0, 0x9C, 0x8E));
 inline constexpr Colour kGaugeBar = Colour::Fixed(RGB(0x80, 0x80, 0xFF));
 inline constexpr Colour kButtonFace = Colour::System(COLOR_BTNFACE);
 inline constexpr Colour kWindowText = Colour::System(COLOR_WINDOWTEXT);
-// Every one-line field and the extension box: their face and text.
+// Every one-line field and the extension box: their face and ink.
 inline constexpr Colour kFieldFace = Colour::Fixed(RGB(0xA6, 0xA6, 0xA6));
-inline constexpr Colour kFieldText = kBlack;
+inline constexpr Colour kFieldInk = kBlack;
 
 }  // namespace marbelo::win::colours

@@ -1,7 +1,5 @@
 #include "window/layout/form_density.h"
 
-#include <iterator>
-
 #include "resources/resource_ids.h"
 #include "win32/error_text.h"
 
@@ -10,23 +8,6 @@ namespace {
 
 constexpr wchar_t kFontFace[] = L"MS Sans Serif";
 constexpr wchar_t kFallbackFontFace[] = L"Tahoma";
-
-// The pictures of each glyph size, in the order of kGlyphSizes.
-struct GlyphPictures {
-  int close, minimize;
-};
-constexpr GlyphPictures kGlyphPictures[] = {{IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE},
-                                            {IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19},
-                                            {IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23},
-                                            {IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30}};
-static_assert(std::size(kGlyphPictures) == std::size(kGlyphSizes), "pictures for every glyph size");
-
-const GlyphPictures& PicturesOf(int size) {
-  for (std::size_t i = 0; i < std::size(kGlyphSizes); ++i) {
-    if (kGlyphSizes[i] == size) return kGlyphPictures[i];
-  }
-  return kGlyphPictures[0];
-}
 
 UniqueFont CreateFormFont(const wchar_t* face, int height, int weight) {
   HFONT font = ::CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
@@ -68,7 +49,7 @@ FormDensity::FormDensity(UINT dpi)
   glyphSize_ = NearestGlyphSize(scale_.Edge(kDesignGlyphSize));
 }
 
-int FormDensity::CloseGlyph() const noexcept { return PicturesOf(glyphSize_).close; }
-int FormDensity::MinimizeGlyph() const noexcept { return PicturesOf(glyphSize_).minimize; }
+int FormDensity::CloseGlyph() const noexcept { return IDB_GLYPH_CLOSE(glyphSize_); }
+int FormDensity::MinimizeGlyph() const noexcept { return IDB_GLYPH_MINIMIZE(glyphSize_); }
 
 }  // namespace marbelo::win

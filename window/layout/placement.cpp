@@ -8,7 +8,7 @@ Size SizeOf(const Rect& r) noexcept { return {r.Width(), r.Height()}; }
 }  // namespace
 
 Size ClientSizeAt(const LayoutScale& scale) noexcept {
-  const Rect& stored = Row(Control::Form1).box;
+  const Rect& stored = Geometry(Control::Form1).box;
   return {scale.Edge(stored.Width()), scale.Edge(stored.Height())};
 }
 
@@ -16,9 +16,9 @@ std::array<Rect, kControlCount> PlaceControls(Size client, const LayoutScale& sc
   std::array<Rect, kControlCount> places{};
   places[IndexOf(Control::Form1)] = Rect::Box(0, 0, client.width, client.height);
   // The table puts every parent before what it holds.
-  for (const ControlRow& row : kControls) {
+  for (const ControlGeometry& row : kGeometry) {
     if (row.kind == ControlKind::Form) continue;
-    const ControlRow& parent = Row(row.parent);
+    const ControlGeometry& parent = Geometry(row.parent);
     const Size storedParent =
         parent.kind == ControlKind::Form ? ClientSizeAt(scale) : SizeOf(scale.Place(parent.box));
     places[IndexOf(row.control)] =

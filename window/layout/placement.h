@@ -1,10 +1,8 @@
 #pragma once
-#include <windows.h>
-
 #include <array>
 
 #include "core/layout_scale.h"
-#include "window/layout/control_table.h"
+#include "window/layout/control_geometry.h"
 
 namespace marbelo::win {
 
@@ -15,7 +13,5 @@ std::array<Rect, kControlCount> PlaceControls(Size client, const LayoutScale& sc
 
 // The window's client size at the scale: its stored size, scaled.
 Size ClientSizeAt(const LayoutScale& scale) noexcept;
-
-inline RECT ToRECT(const Rect& r) noexcept { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace marbelo::win

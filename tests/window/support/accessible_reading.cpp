@@ -1,4 +1,4 @@
-#include "accessible_reading.h"
+#include "tests/window/support/accessible_reading.h"
 
 namespace marbelo::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "screen_pixels.h"
+#include "tests/window/support/screen_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -11,21 +11,21 @@ void TForm1::OnFormCommand(WPARAM wParam) {
   // Esc as IDCANCEL, which does nothing.
   if (LOWORD(wParam) != IDOK) return;
   // An open list takes Enter itself; should the system ever hand it on, the list still keeps it.
-  if (::SendMessageW(editExt_.Window(), CB_GETDROPPEDSTATE, 0, 0)) return;
+  if (::SendMessageW(EditExt().Window(), CB_GETDROPPEDSTATE, 0, 0)) return;
   if (!PostClick(Control::SpeedButton1)) ThrowLastError("PostMessage");
 }
 
 bool TForm1::PostClick(Control button) {
   // Posted, so the key press or the screen reader's call is over before a
   // save dialog or box starts its modal loop.
-  return ::PostMessageW(form_.get(), kPostedClickMessage, static_cast<WPARAM>(button), 0) != 0;
+  return ::PostMessageW(Handle(), kPostedClickMessage, static_cast<WPARAM>(button), 0) != 0;
 }
 
 void TForm1::OnPostedClick(WPARAM control) {
   // A dialog or box of the program disables the window: a click posted
   // before it opened is dropped, as a mouse click would be. So is one that
   // comes after the close sequence has released the page.
-  if (!::IsWindowEnabled(form_.get()) || !pageLines_ || control >= kControlCount) return;
+  if (!::IsWindowEnabled(Handle()) || !pageLines_ || control >= kControlCount) return;
   if (const PushButton* button = Button(static_cast<Control>(control))) button->Click();
 }
 

@@ -1,14 +1,11 @@
-// The density calls of newer Windows, the older systems' answers where they
-// are missing, and the window icons that follow the density.
+// The density calls of newer Windows and the older systems' answers where
+// they are missing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "resources/resource_ids.h"
 #include "win32/dpi.h"
-#include "window/layout/form_density.h"
 #include "win32/handles.h"
-#include "window/controls/window_icons.h"
 
 namespace marbelo::test {
 namespace {
@@ -71,69 +68,6 @@ TEST(PerMonitorAwareness, HoldsForTheThreadsNewWindowsWhileItLives) {
   }
   EXPECT_EQ(ThreadAwareness(), DPI_AWARENESS_SYSTEM_AWARE) << "the thread's own awareness comes back";
   ::SetThreadDpiAwarenessContext(before);
-}
-
-SIZE IconSize(HWND window, WPARAM which) {
-  const auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, which, 0));
-  ICONINFO info{};
-  if (!icon || !::GetIconInfo(icon, &info)) return {};
-  BITMAP bitmap{};
-  ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-  if (info.hbmColor) ::DeleteObject(info.hbmColor);
-  ::DeleteObject(info.hbmMask);
-  return {bitmap.bmWidth, bitmap.bmHeight};
-}
-
-TEST(WindowIcons, TakeTheSizesTheSystemWantsAtTheDensity) {
-  const win::UniqueWindow window = PlainWindow(WS_OVERLAPPEDWINDOW);
-  ASSERT_TRUE(window);
-  win::WindowIcons icons;
-  for (const DensityCase& c : kDensities) {
-    icons.Apply(window.get(), c.dpi);
-    const SIZE small = IconSize(window.get(), ICON_SMALL), big = IconSize(window.get(), ICON_BIG);
-    EXPECT_EQ(small.cx, c.smallIcon) << c.dpi;
-    EXPECT_EQ(small.cy, c.smallIcon) << c.dpi;
-    EXPECT_EQ(big.cx, c.bigIcon) << c.dpi;
-    EXPECT_EQ(big.cy, c.bigIcon) << c.dpi;
-  }
-}
-
-int TextHeightOf(HFONT font) {
-  win::WindowDc dc(nullptr);
-  win::SelectScope select(dc.get(), font);
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(dc.get(), &metrics);
-  return metrics.tmHeight;
-}
-
-TEST(FormDensity, FontsTakeTheDensitysShareAndTheLayoutTheirTextHeightOverThirteen) {
-  struct Case {
-    UINT dpi;
-    int fontHeight;  // -11 pixels, 8 points at 96
-    int textHeight;  // what Wine's Tahoma measures at that height
-    int clientWidth;
-    int glyphSize, closeGlyph, minimizeGlyph;
-  };
-  const Case cases[] = {
-      {96, -11, 13, 488, 15, IDB_GLYPH_CLOSE, IDB_GLYPH_MINIMIZE},
-      {120, -14, 17, 638, 19, IDB_GLYPH_CLOSE_19, IDB_GLYPH_MINIMIZE_19},
-      {144, -17, 21, 788, 23, IDB_GLYPH_CLOSE_23, IDB_GLYPH_MINIMIZE_23},
-      {192, -22, 27, 1014, 30, IDB_GLYPH_CLOSE_30, IDB_GLYPH_MINIMIZE_30},
-  };
-  for (const Case& c : cases) {
-    const win::FormDensity density(c.dpi);
-    EXPECT_EQ(density.FontHeight(), c.fontHeight) << c.dpi;
-    EXPECT_EQ(TextHeightOf(density.Font()), c.textHeight) << c.dpi;
-    EXPECT_EQ(density.Scale().TextHeight(), c.textHeight) << c.dpi;
-    EXPECT_EQ(density.Edge(488), c.clientWidth) << c.dpi;
-    LOGFONTW bold{};
-    ::GetObjectW(density.BoldFont(), sizeof bold, &bold);
-    EXPECT_EQ(bold.lfHeight, c.fontHeight) << c.dpi;
-    EXPECT_EQ(bold.lfWeight, FW_BOLD) << c.dpi;
-    EXPECT_EQ(density.GlyphSize(), c.glyphSize) << c.dpi;
-    EXPECT_EQ(density.CloseGlyph(), c.closeGlyph) << c.dpi;
-    EXPECT_EQ(density.MinimizeGlyph(), c.minimizeGlyph) << c.dpi;
-  }
 }
 
 }  // namespace

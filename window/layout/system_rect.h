@@ -1,0 +1,11 @@
+#pragma once
+#include <windows.h>
+
+#include "core/layout_scale.h"
+
+namespace marbelo::win {
+
+// A place of the layout as the system's calls take it.
+inline RECT ToRECT(const Rect& r) noexcept { return {r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace marbelo::win
