@@ -1,7 +1,7 @@
 #pragma once
 #include "core/file_steps.h"
 #include "core/page_file.h"
-#include "system_calls.h"
+#include "posix_calls.h"
 
 namespace marbelo::posix {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/file_steps.h"
-#include "system_calls.h"
+#include "win32_calls.h"
 
 namespace marbelo::win {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "tests/support/page_frame.h"
 
 namespace marbelo::test {
 namespace {
@@ -16,13 +17,11 @@ namespace fs = std::filesystem;
 TEST(Glob, PageAndListOfEveryAddressInCurlsOrder) {
   // "ж" in the pattern: encoded in the addresses, a character reference in the texts.
   const std::string pattern = "http://h/c[1-2]/\xD0\xB6{a,b}.jpg";
-  const std::string page =
-      "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n"
+  const std::string page = Page(
       "<a href=\"http://h/c1/%D0%B6a.jpg\">&#1078;a.jpg</a><br>\r\n"
       "<a href=\"http://h/c1/%D0%B6b.jpg\">&#1078;b.jpg</a><br>\r\n"
       "<a href=\"http://h/c2/%D0%B6a.jpg\">&#1078;a.jpg</a><br>\r\n"
-      "<a href=\"http://h/c2/%D0%B6b.jpg\">&#1078;b.jpg</a><br>\r\n"
-      "</p></html>\r\n</body>\r\n";
+      "<a href=\"http://h/c2/%D0%B6b.jpg\">&#1078;b.jpg</a><br>\r\n");
   const std::string list = "http://h/c1/%D0%B6a.jpg\nhttp://h/c1/%D0%B6b.jpg\nhttp://h/c2/%D0%B6a.jpg\nhttp://h/c2/%D0%B6b.jpg\n";
   const std::string crlfList =
       "http://h/c1/%D0%B6a.jpg\r\nhttp://h/c1/%D0%B6b.jpg\r\nhttp://h/c2/%D0%B6a.jpg\r\nhttp://h/c2/%D0%B6b.jpg\r\n";

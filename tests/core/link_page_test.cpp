@@ -15,6 +15,7 @@
 #include "core/page_writer.h"
 #include "chunk_sink.h"
 #include "recording_display.h"
+#include "tests/support/page_frame.h"
 #include "tests/support/page_request_of.h"
 #include "tests/support/memory_file_steps.h"
 
@@ -24,8 +25,8 @@ namespace {
 using namespace std::string_literals;
 using test::ChunkSink;
 
-const std::string kHead = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
-const std::string kTail = "</p></html>\r\n</body>\r\n";
+const std::string kHead{test::kPageHead};
+const std::string kTail{test::kPageTail};
 
 std::string Link(const std::string& folder, const std::string& number, const std::string& extension) {
   return "<a href=\"" + folder + number + extension + "\">" + number + extension + "</a><br>\r\n";

@@ -10,6 +10,7 @@
 
 #include "chunk_sink.h"
 #include "core/page_request.h"
+#include "tests/support/page_frame.h"
 #include "tests/support/page_request_of.h"
 #include "recording_display.h"
 #include "core/url_glob.h"
@@ -64,12 +65,12 @@ TEST(WriteLinkPage, CrossesBufferEdgesInTheMiddleOfLines) {
   const std::string folder = "http://host/pics/", extension = ".jpeg";
   for (const Range& r : kRanges) {
     for (const std::size_t pad : kPads) {
-      std::string expected = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
+      std::string expected{test::kPageHead};
       for (std::int64_t n = r.first; n <= r.last; ++n) {
         const std::string number = Padded(n, pad);
         expected += "<a href=\"" + folder + number + extension + "\">" + number + extension + "</a><br>\r\n";
       }
-      expected += "</p></html>\r\n</body>\r\n";
+      expected += test::kPageTail;
       for (const std::size_t buffer : kBuffers) {
         SCOPED_TRACE(std::to_string(r.first) + ".." + std::to_string(r.last) + " pad " + std::to_string(pad) +
                      " buffer " + std::to_string(buffer));

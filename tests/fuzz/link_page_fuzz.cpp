@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/page_frame.h"
 #include "tests/support/page_request_of.h"
 #include "core/errors.h"
 #include "core/gauge_model.h"
@@ -36,8 +37,8 @@ constexpr std::int64_t kMostLinks = 3000;
 // Keeps one build in the milliseconds: long folder texts get fewer links.
 constexpr std::int64_t kMostPageBytes = 2'000'000;
 
-constexpr TextView kHead = "<html><title>:: Dazo MARBELO ::</title>\r\n<body><p>\r\n";
-constexpr TextView kTail = "</p></html>\r\n</body>\r\n";
+constexpr TextView kHead = marbelo::test::kPageHead;
+constexpr TextView kTail = marbelo::test::kPageTail;
 constexpr std::uint64_t kEmptyPageBytes = kHead.size() + kTail.size();
 
 std::int32_t Clamp32(std::int64_t v) {

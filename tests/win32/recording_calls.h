@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/native_path.h"
-#include "win32/system_calls.h"
+#include "win32/win32_calls.h"
 
 namespace marbelo::test {
 

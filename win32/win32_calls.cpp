@@ -1,4 +1,4 @@
-#include "system_calls.h"
+#include "win32_calls.h"
 
 #include <aclapi.h>
 
