@@ -15,10 +15,17 @@ namespace marbelo {
 // written without a second copy.
 class PageLines {
  public:
+  // Empties the list. Its memory stays for the next page: memory the
+  // process has written to once costs the system nothing more to hand back,
+  // where fresh memory can cost more than making the page itself.
   void Clear() noexcept;
 
   // Makes room for this many more bytes of text; throws EOutOfMemory.
   void Reserve(std::size_t moreBytes);
+  // Makes an empty list's room exactly `bytes`, give or take a tenth: the
+  // memory of an earlier page serves again if its size is that close,
+  // else it goes before the page's own is taken. Throws EOutOfMemory.
+  void ReserveExactly(std::size_t bytes);
 
   // Appends one line, followed by CR LF; inline, since a build appends every
   // link line through it.
