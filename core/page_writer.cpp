@@ -188,17 +188,32 @@ class NumberProgress {
  public:
   NumberProgress(const PageNumbers& numbers, ProgressDisplay& display)
       : numbers_(numbers), scale_(ScaleFor(CountOf(numbers.First, numbers.Last))), display_(display) {}
+  // The lines of `first` up to `last`, done in order.
+  void DoneThrough(std::int64_t first, std::int64_t last) {
+    if (numbers_.ProgressCountsTheRange) {
+      display_.SetProgressThrough(Shown(first), Shown(last));
+    } else {
+      display_.SetProgressThrough(static_cast<std::int32_t>(first), static_cast<std::int32_t>(last));
+    }
+  }
   void Done(std::int64_t n) {
     if (numbers_.ProgressCountsTheRange) {
-      // The reader set the display up for the range's count, with the same scale.
-      const std::uint64_t index = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(numbers_.First);
-      display_.SetProgress(static_cast<std::int32_t>(index / scale_));
+      // The reader set the display up for the range's count, with the same
+      // scale; a range the display holds as it is needs no division a line.
+      display_.SetProgress(Shown(n));
     } else {
       display_.SetProgress(static_cast<std::int32_t>(n));
     }
   }
 
  private:
+  // A number's index in the range, scaled as the reader set the display up;
+  // a range the display holds as it is needs no division.
+  std::int32_t Shown(std::int64_t n) const {
+    const std::uint64_t index = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(numbers_.First);
+    return static_cast<std::int32_t>(scale_ == 1 ? index : index / scale_);
+  }
+
   const PageNumbers& numbers_;
   std::uint64_t scale_;
   ProgressDisplay& display_;
@@ -258,7 +273,7 @@ void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNu
   CountingDecade decade(around, lines.LineEnd(), n, numbers.PadWidth);
   for (;; decade.Next()) {
     lines.AppendLines(decade.Block(), 10);
-    for (int k = 0; k < 10; ++k) progress.Done(n + k);
+    progress.DoneThrough(n, n + 9);
     // Stopped before a count past the last number could pass the greatest 64-bit one.
     if (last - n < 19) break;
     n += 10;
