@@ -93,7 +93,7 @@ def main():
                str(windows / "cli" / "marbelo-page.exe"), *PAGE_ARGS, "-o", "Z:" + str(page).replace("/", "\\"), LINKS]
         window = [os.path.join(os.path.dirname(__file__), "..", "scripts", "wine-run"),
                   str(windows / "bench" / "window_page_bench.exe"), "Z:" + str(page).replace("/", "\\")]
-        exe_times, window_times, first_builds, later_builds = [], [], [], []
+        exe_times, first_builds, later_builds, floors, peaks = [], [], [], [], []
         for pair in range(options.pairs):
             for turn in ([0, 1] if pair % 2 == 0 else [1, 0]):
                 if turn == 0:
@@ -103,6 +103,8 @@ def main():
                     figures = dict(line.split("=", 1) for line in done.stdout.split() if "=" in line)
                     first_builds.append(float(figures["first_s"]))
                     later_builds.append(float(figures["later_s"]))
+                    floors.append(float(figures["floor_s"]))
+                    peaks.append(float(figures["peak_mib"]))
                 clean()
         ratios_first = [w / e for w, e in zip(first_builds, exe_times)]
         ratios_later = [w / e for w, e in zip(later_builds, exe_times)]
@@ -112,6 +114,9 @@ def main():
         print(f"  the window, a build after it                 s: {summary(later_builds)}")
         print(f"  window first build / marbelo-page.exe         : {summary(ratios_first)}")
         print(f"  window later build / marbelo-page.exe         : {summary(ratios_later)}")
+        print(f"  floor of a page held whole (in the window's process) s: {summary(floors)}")
+        print(f"  window first build / that floor               : {summary([w / f for w, f in zip(first_builds, floors)])}")
+        print(f"  the window's peak memory                     MiB: {summary(peaks)}")
     folder.rmdir()
 
 

@@ -5,7 +5,11 @@
 // save dialog's going to the success box's coming (both seen on the form's
 // own thread); the first build of the run, and a build after it. Prints
 //
-//   window-page-bench: first_s=S later_s=S peak_mib=M
+//   window-page-bench: first_s=S later_s=S floor_s=S peak_mib=M
+//
+// floor_s is the least a program does for such a page held whole, timed the
+// same way in the same process: fresh memory of the page's size filled,
+// and written to a new file with one call.
 //
 //   window_page_bench PATH
 #include <windows.h>
@@ -15,6 +19,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -87,6 +93,22 @@ void Answer(const std::wstring& path, const std::atomic<bool>& stop) {
 
 double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
+constexpr std::size_t kPageBytes = 690000074;
+
+double FloorSeconds(const std::wstring& path) {
+  const auto start = Clock::now();
+  auto bytes = std::make_unique_for_overwrite<char[]>(kPageBytes);
+  std::memset(bytes.get(), '0', kPageBytes);
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  const bool whole = file != INVALID_HANDLE_VALUE && ::WriteFile(file, bytes.get(), kPageBytes, &written, nullptr) &&
+                     written == kPageBytes;
+  if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  const double seconds = Seconds(Clock::now() - start);
+  ::DeleteFileW(path.c_str());
+  return whole ? seconds : -1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -119,7 +141,10 @@ int wmain(int argc, wchar_t** argv) {
 
   PROCESS_MEMORY_COUNTERS memory{sizeof memory};
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
-  std::printf("window-page-bench: first_s=%.3f later_s=%.3f peak_mib=%.1f\n", builds[0], builds[1],
-              static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20));
+  const double peak = static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20);
+  ::DeleteFileW(argv[1]);
+  const double floor = FloorSeconds(std::wstring(argv[1]) + L".floor");
+  std::printf("window-page-bench: first_s=%.3f later_s=%.3f floor_s=%.3f peak_mib=%.1f\n", builds[0], builds[1],
+              floor, peak);
   return 0;
 }
