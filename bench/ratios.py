@@ -16,6 +16,7 @@ import json
 import os
 import pathlib
 import resource
+import shlex
 import statistics
 import subprocess
 import sys
@@ -27,7 +28,9 @@ PAGE_ARGS = ["--first", "1", "--zeros", "00000000", "--folder", "http://example.
 
 
 def hyperfine(commands, env=None):
-    """Seconds of one run of each command, in the order given."""
+    """Seconds of one run of each command, in the order given. hyperfine splits
+    each command as a shell would, so each is quoted whole (shlex.join): a
+    Windows path's backslashes stay in it."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         subprocess.run(["hyperfine", "--style", "none", "-N", "--runs", "1", "--export-json", out.name, *commands],
                        check=True, stdout=subprocess.DEVNULL, env=env)
@@ -51,7 +54,7 @@ def alternating(pairs, first, second, env=None, after=None):
     a, b = [], []
     for pair in range(pairs):
         order = [first, second] if pair % 2 == 0 else [second, first]
-        times = hyperfine([" ".join(order[0]), " ".join(order[1])], env)
+        times = hyperfine([shlex.join(order[0]), shlex.join(order[1])], env)
         if pair % 2 == 0:
             a.append(times[0]), b.append(times[1])
         else:
@@ -97,7 +100,7 @@ def main():
         for pair in range(options.pairs):
             for turn in ([0, 1] if pair % 2 == 0 else [1, 0]):
                 if turn == 0:
-                    exe_times += hyperfine([" ".join(exe)], wine)
+                    exe_times += hyperfine([shlex.join(exe)], wine)
                 else:
                     done = subprocess.run(window, check=True, stdout=subprocess.PIPE, env=wine, text=True)
                     figures = dict(line.split("=", 1) for line in done.stdout.split() if "=" in line)
