@@ -28,6 +28,7 @@ class ProgressBar : public ProgressDisplay {
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   void SetProgress(std::int32_t value) override { gauge_.SetProgress(value); }
+  void SetProgressThrough(std::int32_t from, std::int32_t to) override { gauge_.SetProgressThrough(from, to); }
   void SetMaxValue(std::int32_t value) override { gauge_.SetMaxValue(value); }
 
   // Wipes the bar from its line, if one was drawn, before anything else is

@@ -18,6 +18,20 @@ void GaugeModel::SetProgress(std::int32_t value) {
   Redraw();
 }
 
+void GaugeModel::SetProgressThrough(std::int32_t from, std::int32_t to) {
+  for (std::int64_t value = from; value <= to;) {
+    SetProgress(static_cast<std::int32_t>(value));
+    if (value < kMinValue) {
+      value = kMinValue;  // every value below the least shows the least
+    } else if (value >= max_) {
+      break;  // every value from here on shows the greatest
+    } else {
+      // The values of the same percentage redraw nothing: on to the last of them, then past it.
+      value = std::max<std::int64_t>(value + 1, std::min<std::int64_t>(to, bandHigh_));
+    }
+  }
+}
+
 void GaugeModel::SetMaxValue(std::int32_t value) {
   if (value == max_) return;
   if (value < kMinValue) {

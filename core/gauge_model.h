@@ -16,6 +16,9 @@ class GaugeModel : public ProgressDisplay {
   explicit GaugeModel(RedrawRequest redraw = {}) : redraw_(std::move(redraw)) { UpdatePercent(); }
 
   void SetProgress(std::int32_t value) override;
+  // A run of values, as SetProgress one after the other would set them,
+  // with the same redraws: a build's lines go out ten at a time.
+  void SetProgressThrough(std::int32_t from, std::int32_t to) override;
   void SetMaxValue(std::int32_t value) override;
 
   std::int32_t MinValue() const noexcept { return kMinValue; }

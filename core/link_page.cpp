@@ -77,7 +77,7 @@ void BuildLinkPage(PageLines& lines, const PageRequest& request, ProgressDisplay
   const auto bytes = LinkPageByteCount(folder.size(), extension.size(), static_cast<std::int32_t>(numbers.First),
                                        static_cast<std::int32_t>(numbers.Last), numbers.PadWidth);
   if (!bytes || *bytes > std::numeric_limits<std::size_t>::max()) throw EOutOfMemory();
-  lines.Reserve(static_cast<std::size_t>(*bytes));
+  lines.ReserveExactly(static_cast<std::size_t>(*bytes));
   WriteLinkPage(lines, folder, extension, numbers, progress);
 }
 

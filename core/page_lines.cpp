@@ -8,13 +8,20 @@
 
 namespace marbelo {
 
-void PageLines::Clear() noexcept {
-  data_.reset();
-  size_ = capacity_ = count_ = 0;
-}
+void PageLines::Clear() noexcept { size_ = count_ = 0; }
 
 void PageLines::Reserve(std::size_t moreBytes) {
   if (moreBytes > capacity_ - size_) Grow(moreBytes);
+}
+
+void PageLines::ReserveExactly(std::size_t bytes) {
+  if (size_ == 0 && bytes <= capacity_ && capacity_ - bytes <= capacity_ / 10) return;
+  // An earlier page's memory goes first, so that the two are never held at once.
+  if (size_ == 0) {
+    data_.reset();
+    capacity_ = 0;
+  }
+  Reserve(bytes);
 }
 
 void PageLines::Grow(std::size_t needed) {

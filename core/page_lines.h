@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "page_format.h"
 #include "text.h"
 
 namespace marbelo {
@@ -14,23 +15,38 @@ namespace marbelo {
 // written without a second copy.
 class PageLines {
  public:
+  // Empties the list. Its memory stays for the next page: memory the
+  // process has written to once costs the system nothing more to hand back,
+  // where fresh memory can cost more than making the page itself.
   void Clear() noexcept;
 
   // Makes room for this many more bytes of text; throws EOutOfMemory.
   void Reserve(std::size_t moreBytes);
+  // Makes an empty list's room exactly `bytes`, give or take a tenth: the
+  // memory of an earlier page serves again if its size is that close,
+  // else it goes before the page's own is taken. Throws EOutOfMemory.
+  void ReserveExactly(std::size_t bytes);
 
   // Appends one line, followed by CR LF; inline, since a build appends every
   // link line through it.
   void Append(TextView line) {
-    const std::size_t length = line.size() + 2;
+    const std::size_t length = line.size() + kPageLineEnd.size();
     if (length > capacity_ - size_) Grow(length);
     char* out = data_.get() + size_;
     std::memcpy(out, line.data(), line.size());
-    out[line.size()] = '\r';
-    out[line.size() + 1] = '\n';
+    std::memcpy(out + line.size(), kPageLineEnd.data(), kPageLineEnd.size());
     size_ += length;
     ++count_;
   }
+
+  // Lines already joined, each followed by CR LF, `count` of them.
+  void AppendLines(TextView lines, std::size_t count) {
+    if (lines.size() > capacity_ - size_) Grow(lines.size());
+    std::memcpy(data_.get() + size_, lines.data(), lines.size());
+    size_ += lines.size();
+    count_ += count;
+  }
+  static constexpr TextView LineEnd() noexcept { return kPageLineEnd; }
 
   // A line given in pieces, for a line too long to lay whole: each Put adds
   // to the line, EndLine closes it with CR LF.

@@ -110,6 +110,64 @@ std::uint64_t CountOf(std::int64_t first, std::int64_t last) {
   return static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first) + 1;
 }
 
+// Ten lines whose numbers differ only in their last digit (a decade: from
+// a multiple of ten to the next nine), laid whole as one block with their
+// line ends: the page's lines go out ten at a time in one copy, and the
+// next decade changes the block's other digits in place.
+class CountingDecade {
+ public:
+  CountingDecade(std::span<const Text> around, TextView lineEnd, std::int64_t start, std::size_t padWidth)
+      : around_(around), lineEnd_(lineEnd) {
+    Lay(PadWithZeros(IntToText(start), padWidth));
+  }
+
+  TextView Block() const noexcept { return block_; }
+
+  void Next() {
+    const std::size_t places = around_.size() - 1;
+    // The digits above the last, the same in each of the ten lines.
+    for (std::size_t i = width_ - 1; i-- > 0;) {
+      if (block_[at_[0] + i] != '9') {
+        for (std::size_t line = 0; line < 10; ++line) {
+          for (std::size_t p = 0; p < places; ++p) ++block_[line * lineLength_ + at_[p] + i];
+        }
+        return;
+      }
+      for (std::size_t line = 0; line < 10; ++line) {
+        for (std::size_t p = 0; p < places; ++p) block_[line * lineLength_ + at_[p] + i] = '0';
+      }
+    }
+    // All nines: the next decade's numbers need one character more.
+    Text next(width_ + 1, '0');
+    next[0] = '1';
+    Lay(next);
+  }
+
+ private:
+  // `number` ends in "0", the decade's first.
+  void Lay(const Text& number) {
+    width_ = number.size();
+    Text line = around_[0];
+    for (std::size_t p = 0; p + 1 < around_.size(); ++p) {
+      at_[p] = line.size();
+      line.append(number).append(around_[p + 1]);
+    }
+    line.append(lineEnd_);
+    lineLength_ = line.size();
+    block_.clear();
+    for (char last = '0'; last <= '9'; ++last) {
+      for (std::size_t p = 0; p + 1 < around_.size(); ++p) line[at_[p] + width_ - 1] = last;
+      block_.append(line);
+    }
+  }
+
+  std::span<const Text> around_;
+  TextView lineEnd_;
+  Text block_;
+  std::size_t width_ = 0, lineLength_ = 0;
+  std::array<std::size_t, 2> at_{};
+};
+
 // A count of lines on a display that counts in 32 bits: each line's index
 // is divided down so that the last one is at most its greatest value.
 class RangeProgress {
@@ -130,17 +188,32 @@ class NumberProgress {
  public:
   NumberProgress(const PageNumbers& numbers, ProgressDisplay& display)
       : numbers_(numbers), scale_(ScaleFor(CountOf(numbers.First, numbers.Last))), display_(display) {}
+  // The lines of `first` up to `last`, done in order.
+  void DoneThrough(std::int64_t first, std::int64_t last) {
+    if (numbers_.ProgressCountsTheRange) {
+      display_.SetProgressThrough(Shown(first), Shown(last));
+    } else {
+      display_.SetProgressThrough(static_cast<std::int32_t>(first), static_cast<std::int32_t>(last));
+    }
+  }
   void Done(std::int64_t n) {
     if (numbers_.ProgressCountsTheRange) {
-      // The reader set the display up for the range's count, with the same scale.
-      const std::uint64_t index = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(numbers_.First);
-      display_.SetProgress(static_cast<std::int32_t>(index / scale_));
+      // The reader set the display up for the range's count, with the same
+      // scale; a range the display holds as it is needs no division a line.
+      display_.SetProgress(Shown(n));
     } else {
       display_.SetProgress(static_cast<std::int32_t>(n));
     }
   }
 
  private:
+  // A number's index in the range, scaled as the reader set the display up;
+  // a range the display holds as it is needs no division.
+  std::int32_t Shown(std::int64_t n) const {
+    const std::uint64_t index = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(numbers_.First);
+    return static_cast<std::int32_t>(scale_ == 1 ? index : index / scale_);
+  }
+
   const PageNumbers& numbers_;
   std::uint64_t scale_;
   ProgressDisplay& display_;
@@ -189,11 +262,29 @@ void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNu
     progress.Done(n);
     if (n == last) return;
   }
+  // One line at a time up to the first whole decade, then a decade at a
+  // time, then the lines after the last whole decade.
   CountingLine counting(around, n, numbers.PadWidth);
-  for (;; counting.Increment(), ++n) {
+  for (; n % 10 != 0 || last - n < 9; counting.Increment(), ++n) {
     lines.Append(counting.Line());
     progress.Done(n);
-    if (n == last) break;
+    if (n == last) return;
+  }
+  CountingDecade decade(around, lines.LineEnd(), n, numbers.PadWidth);
+  for (;; decade.Next()) {
+    lines.AppendLines(decade.Block(), 10);
+    progress.DoneThrough(n, n + 9);
+    // Stopped before a count past the last number could pass the greatest 64-bit one.
+    if (last - n < 19) break;
+    n += 10;
+  }
+  if (last - n == 9) return;
+  n += 10;
+  CountingLine rest(around, n, numbers.PadWidth);
+  for (;; rest.Increment(), ++n) {
+    lines.Append(rest.Line());
+    progress.Done(n);
+    if (n == last) return;
   }
 }
 

@@ -46,6 +46,17 @@ class StreamLines {
     Put(TextView(lineEnd_, lineEndLength_));
   }
 
+  // Lines already joined, each followed by the line end.
+  void AppendLines(TextView lines, std::size_t /*count*/) {
+    if (lines.size() <= capacity_ - size_) [[likely]] {
+      std::memcpy(buffer_.get() + size_, lines.data(), lines.size());
+      size_ += lines.size();
+      return;
+    }
+    Put(lines);
+  }
+  TextView LineEnd() const noexcept { return TextView(lineEnd_, lineEndLength_); }
+
   // A line given in pieces, for a line too long to lay whole: each Put adds
   // to the line, EndLine closes it with the line end.
   void Put(TextView bytes);

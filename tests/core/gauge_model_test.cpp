@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "core/errors.h"
@@ -132,6 +134,31 @@ std::vector<int> Percentages(int from, int to) {
   std::vector<int> values(static_cast<std::size_t>(to - from + 1));
   std::iota(values.begin(), values.end(), from);
   return values;
+}
+
+// A run of values taken at once shows what the values one by one show:
+// the same redraws, the same percentages, the same progress at its end.
+TEST(GaugeModel, ARunOfValuesAtOnceRedrawsAsTheValuesOneByOne) {
+  std::mt19937 random(20261217);  // fixed: the same runs every time
+  const std::int32_t maxima[] = {0, 1, 7, 99, 100, 101, 999, 12345, INT32_MAX};
+  for (const std::int32_t max : maxima) {
+    WatchedGauge one, run;
+    one.gauge.SetMaxValue(max);
+    run.gauge.SetMaxValue(max);
+    one.shown.clear(), run.shown.clear();
+    std::int64_t at = -20;
+    for (int step = 0; step < 200 && at <= max; ++step) {
+      const std::int64_t length = std::uniform_int_distribution<std::int64_t>(0, 3000)(random);
+      const std::int64_t to = std::min<std::int64_t>(at + length, INT32_MAX);
+      for (std::int64_t v = at; v <= to; ++v) one.gauge.SetProgress(static_cast<std::int32_t>(v));
+      run.gauge.SetProgressThrough(static_cast<std::int32_t>(at), static_cast<std::int32_t>(to));
+      ASSERT_EQ(run.gauge.Progress(), one.gauge.Progress()) << "max " << max << " run " << at << ".." << to;
+      ASSERT_EQ(run.shown, one.shown) << "max " << max << " run " << at << ".." << to;
+      if (to == INT32_MAX) break;
+      // On, past a stretch that both set at once.
+      at = to + 1 + std::uniform_int_distribution<std::int64_t>(0, max / 100)(random);
+    }
+  }
 }
 
 TEST(GaugeDuringBuild, ShowsTheNumberOutOfTheLastNotTheShareDone) {

@@ -28,12 +28,14 @@
 namespace {
 std::atomic<std::size_t> gBlockCeiling{std::numeric_limits<std::size_t>::max()};
 std::atomic<std::size_t> gLargestGranted{0};
+std::atomic<std::size_t> gPageSizedBlocks{0};  // blocks of 64 KiB or more granted
 }  // namespace
 
 void* operator new(std::size_t size) {
   if (size > gBlockCeiling.load(std::memory_order_relaxed)) throw std::bad_alloc();
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
+  if (size >= (std::size_t{64} << 10)) ++gPageSizedBlocks;
   std::size_t largest = gLargestGranted.load(std::memory_order_relaxed);
   while (size > largest && !gLargestGranted.compare_exchange_weak(largest, size)) {
   }
@@ -68,6 +70,30 @@ TEST(BuildLinkPage, ARangeTooLargeForMemoryFailsBeforeTheFirstLink) {
   EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 0", "max 2147483647"}));
   EXPECT_EQ(lines.Count(), 0u);
   EXPECT_EQ(lines.Text(), "");
+}
+
+// The page's memory serves the next page of about its size, which then
+// costs no fresh memory; a page much smaller gives it back, so that the
+// page's memory stays within a tenth of the page's size.
+TEST(BuildLinkPage, TheNextPageOfAboutTheSameSizeUsesTheSameMemory) {
+  PageLines lines;
+  GaugeModel display;
+  const auto build = [&](const char* last) {
+    gPageSizedBlocks = 0;
+    gLargestGranted = 0;
+    BuildLinkPage(lines, test::RequestOf("http://h/p/", "1", last, "000000", ".jpg"), display);
+  };
+  build("100000");
+  const std::size_t page = lines.Text().size();
+  EXPECT_EQ(gPageSizedBlocks.load(), 1u) << "one block, of the page's size";
+  EXPECT_EQ(gLargestGranted.load(), page);
+  build("99000");  // 1 % smaller
+  EXPECT_EQ(gPageSizedBlocks.load(), 0u) << "the earlier page's memory again";
+  build("50000");  // half
+  EXPECT_EQ(gPageSizedBlocks.load(), 1u);
+  EXPECT_EQ(gLargestGranted.load(), lines.Text().size()) << "a block of the smaller page's own size";
+  build("100000");
+  EXPECT_EQ(gLargestGranted.load(), page) << "a larger page takes a block of its size";
 }
 
 }  // namespace

@@ -55,7 +55,11 @@ std::string Padded(std::int64_t n, std::size_t width) {
 struct Range {
   std::int32_t first, last;
 };
-constexpr Range kRanges[] = {{-3, 3}, {98, 101}, {INT32_MAX - 2, INT32_MAX}, {5, 3}};
+// Single lines, whole decades (a multiple of ten to the next nine) between
+// them, the numbers' width growing inside a range, the greatest numbers.
+constexpr Range kRanges[] = {{-3, 3},   {98, 101},    {INT32_MAX - 2, INT32_MAX}, {5, 3},
+                             {0, 9},    {7, 33},      {-12, 25},                  {985, 1012},
+                             {90, 100}, {INT32_MAX - 27, INT32_MAX}};
 // A link line here has 50 bytes and more: buffers below, at and about that
 // size, and pad widths larger than the buffer.
 constexpr std::size_t kBuffers[] = {5, 50, 51, 68, 4096};
@@ -146,6 +150,27 @@ TEST(WriteGlobList, DrivesTheDisplayFromZeroToTheCount) {
 // The command line's wide numbers count the range from 0 on the display,
 // divided down where it is wider than the display's 32 bits, up to every
 // number of 64 bits; a range that runs down is refused.
+// The wide numbers' lines up to the greatest 64-bit number: its last whole
+// decade and the lines after it, and a count that stops there.
+TEST(WriteAddressList, WideNumbersUpToTheGreatest) {
+  for (const char* first : {"9223372036854775780", "9223372036854775798", "9223372036854775800"}) {
+    SCOPED_TRACE(first);
+    std::string expected;
+    for (std::int64_t n = std::stoll(first);; ++n) {
+      expected += "p/" + std::to_string(n) + "\n";
+      if (n == INT64_MAX) break;
+    }
+    ChunkSink sink;
+    AnyRangeDisplay display;
+    StreamLines lines(sink, "\n", 64);
+    WriteAddressList(lines, "p/", "", ReadPageNumbers(test::RequestOf("", first, "9223372036854775807", "#", ""),
+                                                      NumberRules::Wide, display),
+                     display);
+    lines.Flush();
+    EXPECT_EQ(sink.Joined(), expected);
+  }
+}
+
 TEST(ReadPageNumbers, ByTheWideRulesTheDisplayCountsTheRangeWhateverItsWidth) {
   struct Case {
     const char *first, *last;
