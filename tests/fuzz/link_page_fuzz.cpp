@@ -74,18 +74,15 @@ class CheckingDisplay : public marbelo::ProgressDisplay {
       : lines_(lines), first_(first), last_(last) {}
 
   void SetProgress(std::int32_t value) override {
-    if (calls_ == 0) {
-      MARBELO_FUZZ_CHECK(value == first_, "the first progress is " + std::to_string(value));
-    } else {
-      MARBELO_FUZZ_CHECK(maxSet_, "progress " + std::to_string(value) + " before the maximum");
-      MARBELO_FUZZ_CHECK(value == next_, "progress " + std::to_string(value) + " for " + std::to_string(next_));
-      // Set after the link line of that number: head, body and the links so far.
-      MARBELO_FUZZ_CHECK(lines_.Count() == static_cast<std::size_t>(std::int64_t{value} - first_ + 3),
-                         "progress " + std::to_string(value) + " with " + std::to_string(lines_.Count()) + " lines");
-      ++next_;
-    }
-    ++calls_;
-    model_.SetProgress(value);
+    if (calls_ != 0) CheckLinesThrough(value);
+    Take(value);
+  }
+
+  // A run of values at once: set after the link line of its last number.
+  void SetProgressThrough(std::int32_t from, std::int32_t to) override {
+    MARBELO_FUZZ_CHECK(calls_ != 0 && from <= to, "a run " + std::to_string(from) + ".." + std::to_string(to));
+    CheckLinesThrough(to);
+    for (std::int64_t value = from; value <= to; ++value) Take(static_cast<std::int32_t>(value));
   }
 
   void SetMaxValue(std::int32_t value) override {
@@ -100,6 +97,24 @@ class CheckingDisplay : public marbelo::ProgressDisplay {
   const marbelo::GaugeModel& Model() const { return model_; }
 
  private:
+  // Head, body and the links up to `value`'s.
+  void CheckLinesThrough(std::int32_t value) const {
+    MARBELO_FUZZ_CHECK(lines_.Count() == static_cast<std::size_t>(std::int64_t{value} - first_ + 3),
+                       "progress " + std::to_string(value) + " with " + std::to_string(lines_.Count()) + " lines");
+  }
+
+  void Take(std::int32_t value) {
+    if (calls_ == 0) {
+      MARBELO_FUZZ_CHECK(value == first_, "the first progress is " + std::to_string(value));
+    } else {
+      MARBELO_FUZZ_CHECK(maxSet_, "progress " + std::to_string(value) + " before the maximum");
+      MARBELO_FUZZ_CHECK(value == next_, "progress " + std::to_string(value) + " for " + std::to_string(next_));
+      ++next_;
+    }
+    ++calls_;
+    model_.SetProgress(value);
+  }
+
   const marbelo::PageLines& lines_;
   std::int32_t first_, last_;
   std::int64_t next_ = 0, calls_ = 0;
