@@ -21,6 +21,7 @@
 #include "posix/posix_file_steps.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/temporary_names.h"
 
 namespace marbelo::posix {
 namespace {
@@ -133,7 +134,7 @@ class RecordingCalls : public SystemCalls {
     return found == names_.end() ? std::to_string(descriptor) : found->second;
   }
   std::string Named(const std::string& name) const {
-    if (name.starts_with(".marbelo-")) return ".tmp";
+    if (test::IsTemporaryName(name)) return ".tmp";
     if (!folderPath.empty() && name.starts_with(folderPath)) return "FOLDER" + name.substr(folderPath.size());
     return name;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/file_steps.h"
+#include "tests/support/temporary_names.h"
 
 namespace marbelo::test {
 
@@ -154,10 +155,7 @@ class MemoryFileSteps : public FileSteps {
   // test can write them down.
   std::vector<std::string> Calls() const {
     std::vector<std::string> plain;
-    for (std::string call : calls) {
-      for (std::size_t at; (at = call.find(".marbelo-")) != std::string::npos;) call.replace(at, 21, ".tmp");
-      plain.push_back(call);
-    }
+    for (const std::string& call : calls) plain.push_back(test::WithTemporariesAs(call, ".tmp"));
     return plain;
   }
 

@@ -16,6 +16,7 @@
 #include "tests/support/folder_contents.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/temporary_names.h"
 #include "win32/error_text.h"
 #include "win32/handles.h"
 #include "win32/page_file_store.h"
@@ -40,7 +41,7 @@ std::string Reason(DWORD code) { return std::string(WithoutClosingStop(win::Syst
 // The one name beside the page: the temporary file of a save under way.
 fs::path TemporaryIn(const fs::path& folder) {
   for (const fs::path& name : FolderContents(folder)) {
-    if (name.native().starts_with(L".marbelo-")) return folder / name;
+    if (test::IsTemporaryName(std::wstring_view(name.native()))) return folder / name;
   }
   return {};
 }

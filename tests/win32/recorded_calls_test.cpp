@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "tests/support/folder_contents.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/temporary_names.h"
 #include "tests/win32/recording_calls.h"
 #include "win32/error_text.h"
 #include "win32/handles.h"
@@ -82,7 +82,7 @@ std::string Security(DWORD value) {
 std::string Shown(const std::wstring& path, const std::wstring& folder) {
   std::wstring shown = path;
   if (!folder.empty() && shown.starts_with(folder)) shown = L"<folder>" + shown.substr(folder.size());
-  return std::regex_replace(PathToUtf8(shown), std::regex(R"(\.marbelo-[0-9a-f]{8}\.tmp)"), "<tmp>");
+  return test::WithTemporariesAs(PathToUtf8(shown), "<tmp>");
 }
 
 std::string Describe(const Call& call, const std::wstring& folder) {
