@@ -1,0 +1,287 @@
+#pragma once
+// The page's numbered lines, made from one line template whose number
+// fields are counted up in place, for both kinds of lines (the page held
+// whole and the page streamed): each program instantiates only its own.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "link_page.h"
+#include "number_text.h"
+#include "page_format.h"
+#include "page_writer.h"
+#include "text.h"
+
+namespace marbelo {
+namespace numbered_lines {
+
+
+// A line whose number text stands in one or two places between fixed
+// texts, kept whole: counting up from a number of 0 or more changes only the
+// digits in place, so a line costs one copy and no conversion.
+class CountingLine {
+ public:
+  // `around` holds one text more than the line has number places.
+  CountingLine(std::span<const Text> around, std::int64_t start, std::size_t padWidth) : around_(around) {
+    Lay(PadWithZeros(IntToText(start), padWidth));
+  }
+
+  TextView Line() const noexcept { return line_; }
+
+  void Increment() {
+    const std::size_t places = around_.size() - 1;
+    for (std::size_t i = width_; i-- > 0;) {
+      if (line_[at_[0] + i] != '9') {
+        for (std::size_t p = 0; p < places; ++p) ++line_[at_[p] + i];
+        return;
+      }
+      for (std::size_t p = 0; p < places; ++p) line_[at_[p] + i] = '0';
+    }
+    // All nines: the next number needs one character more than the field.
+    Text next(width_ + 1, '0');
+    next[0] = '1';
+    Lay(next);
+  }
+
+ private:
+  void Lay(const Text& number) {
+    width_ = number.size();
+    line_ = around_[0];
+    for (std::size_t p = 0; p + 1 < around_.size(); ++p) {
+      at_[p] = line_.size();
+      line_.append(number).append(around_[p + 1]);
+    }
+  }
+
+  std::span<const Text> around_;
+  Text line_;
+  std::size_t width_ = 0;
+  std::array<std::size_t, 2> at_{};
+};
+
+// How much a line's index is divided down so that the last of `count`
+// lines is at most the display's greatest value; a count of 0 stands for
+// 2^64, every number of 64 bits.
+inline std::uint64_t ScaleFor(std::uint64_t count) {
+  constexpr std::uint64_t kDisplayValues = std::uint64_t{INT32_MAX} + 1;
+  return count == 0 ? (~std::uint64_t{0} / kDisplayValues) + 1 : count / kDisplayValues + 1;
+}
+
+// The numbers from first to last, counted in 64 bits: 0 for all 2^64 of them.
+inline std::uint64_t CountOf(std::int64_t first, std::int64_t last) {
+  return static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first) + 1;
+}
+
+// Ten lines whose numbers differ only in their last digit (a decade: from
+// a multiple of ten to the next nine), laid whole as one block with their
+// line ends: the page's lines go out ten at a time in one copy, and the
+// next decade changes the block's other digits in place.
+class CountingDecade {
+ public:
+  CountingDecade(std::span<const Text> around, TextView lineEnd, std::int64_t start, std::size_t padWidth)
+      : around_(around), lineEnd_(lineEnd) {
+    Lay(PadWithZeros(IntToText(start), padWidth));
+  }
+
+  TextView Block() const noexcept { return block_; }
+
+  void Next() {
+    const std::size_t places = around_.size() - 1;
+    // The digits above the last, the same in each of the ten lines.
+    for (std::size_t i = width_ - 1; i-- > 0;) {
+      if (block_[at_[0] + i] != '9') {
+        for (std::size_t line = 0; line < 10; ++line) {
+          for (std::size_t p = 0; p < places; ++p) ++block_[line * lineLength_ + at_[p] + i];
+        }
+        return;
+      }
+      for (std::size_t line = 0; line < 10; ++line) {
+        for (std::size_t p = 0; p < places; ++p) block_[line * lineLength_ + at_[p] + i] = '0';
+      }
+    }
+    // All nines: the next decade's numbers need one character more.
+    Text next(width_ + 1, '0');
+    next[0] = '1';
+    Lay(next);
+  }
+
+ private:
+  // `number` ends in "0", the decade's first.
+  void Lay(const Text& number) {
+    width_ = number.size();
+    Text line = around_[0];
+    for (std::size_t p = 0; p + 1 < around_.size(); ++p) {
+      at_[p] = line.size();
+      line.append(number).append(around_[p + 1]);
+    }
+    line.append(lineEnd_);
+    lineLength_ = line.size();
+    block_.clear();
+    for (char last = '0'; last <= '9'; ++last) {
+      for (std::size_t p = 0; p + 1 < around_.size(); ++p) line[at_[p] + width_ - 1] = last;
+      block_.append(line);
+    }
+  }
+
+  std::span<const Text> around_;
+  TextView lineEnd_;
+  Text block_;
+  std::size_t width_ = 0, lineLength_ = 0;
+  std::array<std::size_t, 2> at_{};
+};
+
+// A count of lines on a display that counts in 32 bits: each line's index
+// is divided down so that the last one is at most its greatest value.
+class RangeProgress {
+ public:
+  RangeProgress(std::uint64_t count, ProgressDisplay& display) : scale_(ScaleFor(count)), display_(display) {
+    display_.SetProgress(0);
+    display_.SetMaxValue(static_cast<std::int32_t>((count - 1) / scale_));
+  }
+  void Done(std::uint64_t index) { display_.SetProgress(static_cast<std::int32_t>(index / scale_)); }
+
+ private:
+  std::uint64_t scale_;
+  ProgressDisplay& display_;
+};
+
+// Each number's line done, as the page's numbers have the display follow it.
+class NumberProgress {
+ public:
+  NumberProgress(const PageNumbers& numbers, ProgressDisplay& display)
+      : numbers_(numbers), scale_(ScaleFor(CountOf(numbers.First, numbers.Last))), display_(display) {}
+  // The lines of `first` up to `last`, done in order.
+  void DoneThrough(std::int64_t first, std::int64_t last) {
+    if (numbers_.ProgressCountsTheRange) {
+      display_.SetProgressThrough(Shown(first), Shown(last));
+    } else {
+      display_.SetProgressThrough(static_cast<std::int32_t>(first), static_cast<std::int32_t>(last));
+    }
+  }
+  void Done(std::int64_t n) {
+    if (numbers_.ProgressCountsTheRange) {
+      // The reader set the display up for the range's count, with the same
+      // scale; a range the display holds as it is needs no division a line.
+      display_.SetProgress(Shown(n));
+    } else {
+      display_.SetProgress(static_cast<std::int32_t>(n));
+    }
+  }
+
+ private:
+  // A number's index in the range, scaled as the reader set the display up;
+  // a range the display holds as it is needs no division.
+  std::int32_t Shown(std::int64_t n) const {
+    const std::uint64_t index = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(numbers_.First);
+    return static_cast<std::int32_t>(scale_ == 1 ? index : index / scale_);
+  }
+
+  const PageNumbers& numbers_;
+  std::uint64_t scale_;
+  ProgressDisplay& display_;
+};
+
+// A pad width past this is written as a run of zeros before each number
+// text, in pieces, instead of inside a line laid whole: memory stays small
+// and the first line goes out at once, however wide the pad.
+constexpr std::size_t kWidestLaidPad = 4096;
+
+// The lines of WriteNumberedLines for a pad wider than kWidestLaidPad.
+template <typename Lines>
+void WriteWidelyPaddedLines(Lines& lines, std::span<const Text> around, const PageNumbers& numbers,
+                            NumberProgress& progress) {
+  for (std::int64_t n = numbers.First;; ++n) {
+    const Text number = IntToText(n);
+    lines.Put(around[0]);
+    for (std::size_t p = 1; p < around.size(); ++p) {
+      lines.PutZeros(numbers.PadWidth - number.size());
+      lines.Put(number);
+      lines.Put(around[p]);
+    }
+    lines.EndLine();
+    progress.Done(n);
+    if (n == numbers.Last) break;
+  }
+}
+
+// One line for every number from first to last, the number text in each
+// place between the texts of `around`; Progress set after each line.
+template <typename Lines>
+void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNumbers& numbers,
+                        ProgressDisplay& display) {
+  if (numbers.Last < numbers.First) return;
+  NumberProgress progress(numbers, display);
+  if (numbers.PadWidth > kWidestLaidPad) return WriteWidelyPaddedLines(lines, around, numbers, progress);
+  // Each loop stops at the last number itself, so that the greatest one ends it.
+  std::int64_t n = numbers.First;
+  const std::int64_t last = numbers.Last;
+  Text line;
+  for (; n < 0; ++n) {
+    const Text number = PadWithZeros(IntToText(n), numbers.PadWidth);
+    line = around[0];
+    for (std::size_t p = 1; p < around.size(); ++p) line.append(number).append(around[p]);
+    lines.Append(line);
+    progress.Done(n);
+    if (n == last) return;
+  }
+  // One line at a time up to the first whole decade, then a decade at a
+  // time, then the lines after the last whole decade.
+  CountingLine counting(around, n, numbers.PadWidth);
+  for (; n % 10 != 0 || last - n < 9; counting.Increment(), ++n) {
+    lines.Append(counting.Line());
+    progress.Done(n);
+    if (n == last) return;
+  }
+  CountingDecade decade(around, lines.LineEnd(), n, numbers.PadWidth);
+  for (;; decade.Next()) {
+    lines.AppendLines(decade.Block(), 10);
+    progress.DoneThrough(n, n + 9);
+    // Stopped before a count past the last number could pass the greatest 64-bit one.
+    if (last - n < 19) break;
+    n += 10;
+  }
+  if (last - n == 9) return;
+  n += 10;
+  CountingLine rest(around, n, numbers.PadWidth);
+  for (;; rest.Increment(), ++n) {
+    lines.Append(rest.Line());
+    progress.Done(n);
+    if (n == last) return;
+  }
+}
+
+}  // namespace numbered_lines
+
+template <typename Lines>
+void WriteLinkPage(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
+                   ProgressDisplay& progress) {
+  WriteLinkPage(lines, LinkTexts{folder, extension, "", extension}, numbers, progress);
+}
+
+template <typename Lines>
+void WriteLinkPage(Lines& lines, const LinkTexts& texts, const PageNumbers& numbers, ProgressDisplay& progress) {
+  const Text open = Text(kLinkOpen) + Text(texts.Folder);
+  const Text middle = Text(texts.Extension) + Text(kLinkMiddle) + Text(texts.ShownFolder);
+  const Text close = Text(texts.ShownExtension) + Text(kLinkClose);
+  const Text withNumberShown[] = {open, middle, close};
+  const Text withoutNumberShown[] = {open, middle + close};
+  lines.Append(kTitleLine);
+  lines.Append(kBodyLine);
+  if (texts.ShowsTheNumber) {
+    numbered_lines::WriteNumberedLines(lines, std::span<const Text>(withNumberShown), numbers, progress);
+  } else {
+    numbered_lines::WriteNumberedLines(lines, std::span<const Text>(withoutNumberShown), numbers, progress);
+  }
+  lines.Append(kCloseParagraphLine);
+  lines.Append(kCloseBodyLine);
+}
+
+template <typename Lines>
+void WriteAddressList(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
+                      ProgressDisplay& progress) {
+  const Text around[] = {Text(folder), Text(extension)};
+  numbered_lines::WriteNumberedLines(lines, around, numbers, progress);
+}
+
+}  // namespace marbelo
