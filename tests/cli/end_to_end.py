@@ -6,6 +6,8 @@ curl's own URL globbing as the reference for --glob.
 
     end_to_end.py PATH-TO-marbelo-page
 """
+import array
+import fcntl
 import os
 import pathlib
 import pty
@@ -17,6 +19,7 @@ import subprocess
 import sys
 import threading
 import tempfile
+import termios
 import http.server
 import time
 import unittest
@@ -205,8 +208,13 @@ class Output(Scratch):
 
 
 class Terminal(unittest.TestCase):
-    def run_on_terminal(self, args):
-        """Standard error on a terminal; gives the run and what reached the terminal."""
+    def run_on_terminal(self, args, held=False):
+        """Standard error on a terminal; gives the run and what reached the terminal.
+
+        held: the page goes into a pipe that is not read until the run has
+        lasted longer than the bar's delay while blocked on that pipe (a known
+        point: it cannot end before), then is read and dropped, however
+        quick the build."""
         master, slave = pty.openpty()
         try:
             child = subprocess.Popen([PROGRAM, *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
@@ -228,11 +236,34 @@ class Terminal(unittest.TestCase):
         reader = threading.Thread(target=read)
         reader.start()
         try:
-            out, _ = child.communicate(timeout=120)
+            if held:
+                self.hold_until_past_the_bars_delay(child)
+                out = b""
+                while child.stdout.read(1 << 20):
+                    pass
+                child.wait(timeout=120)
+            else:
+                out, _ = child.communicate(timeout=120)
             reader.join(timeout=10)
         finally:
             os.close(master)
         return child.returncode, out, b"".join(shown)
+
+    def hold_until_past_the_bars_delay(self, child):
+        ticks = os.sysconf("SC_CLK_TCK")
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            queued = array.array("i", [0])
+            fcntl.ioctl(child.stdout.fileno(), termios.FIONREAD, queued)
+            with open(f"/proc/{child.pid}/stat") as stat:
+                started = int(stat.read().rsplit(")", 1)[1].split()[19]) / ticks
+            with open("/proc/uptime") as uptime:
+                age = float(uptime.read().split()[0]) - started
+            # A full pipe: the run waits on it. Its bar's delay (0.3 s) is past once it is 0.5 s old.
+            if queued[0] >= 65536 and age >= 0.5:
+                return
+            time.sleep(0.01)
+        self.fail("the run did not wait on its full pipe")
 
     def test_a_quick_build_leaves_the_terminal_untouched(self):
         code, out, shown = self.run_on_terminal(["--folder", "p/", "12"])
@@ -241,7 +272,7 @@ class Terminal(unittest.TestCase):
         self.assertEqual(shown, b"")
 
     def test_a_long_build_shows_its_bar_up_to_100_percent_then_wipes_it(self):
-        code, out, shown = self.run_on_terminal(["-o", "/dev/null", "--width", "20", "100000000"])
+        code, out, shown = self.run_on_terminal(["--width", "20", "1000000"], held=True)
         self.assertEqual((code, out), (0, b""))
         bars = shown.split(b"\r")
         self.assertEqual(bars[0], b"")
@@ -508,6 +539,8 @@ class ProxiedClients(unittest.TestCase):
                 self.send_response(200 if body is not None else 404)
                 self.send_header("Content-Type", "text/html" if host == "pages.test" else "image/jpeg")
                 self.send_header("Content-Length", str(len(body or b"")))
+                # Said, so that no client sends its next request on a connection this one ends.
+                self.send_header("Connection", "close")
                 self.end_headers()
                 self.wfile.write(body or b"")
 
