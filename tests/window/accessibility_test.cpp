@@ -336,7 +336,11 @@ TEST_F(AccessibilityTest, TheGaugeIsAnnouncedOncePerWholePercentageAndTheTickerN
     dialogs_.AnswerSaveDialog((folder.Path() / L"page.htm").wstring());
     panel1->accDoDefaultAction(ChildId(ButtonOf(panel1.get())));
     EXPECT_TRUE(PumpUntil([&] { return dialogs_.Seen().size() == 2; }));
-    PumpUntil([] { return false; }, 1s);  // five ticks, and every event delivered
+    // Five ticks more, then everything queued before a marker taken: every event delivered.
+    const int ticks = messages_.Count(WM_TIMER);
+    EXPECT_TRUE(PumpUntil([&] { return messages_.Count(WM_TIMER) >= ticks + 5; }));
+    const long marker = messages_.PostMarker(form_->Handle());
+    EXPECT_TRUE(PumpUntil([&] { return messages_.Taken(marker); }));
     EXPECT_EQ(Read(panel1.get(), gauge).value, L"100%");
     return std::exchange(SentEvents::gaugeChanges, 0);
   };
