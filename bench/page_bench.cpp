@@ -14,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/errors.h"
@@ -51,12 +52,8 @@ bool PageRound(const fs::path& path, Times& times) {
   marbelo::GaugeModel gauge;
   marbelo::posix::PosixPageFileStore store;
   const auto start = Clock::now();
-  marbelo::PageRequest request;
-  request.Folder = "http://example.com/pics/";
-  request.First = "1";
-  request.Last = "10000000";
-  request.Zeros = "00000000";
-  request.Extension = ".jpg";
+  // Built whole: member by member, GCC 12's overlap check misreads the assignments.
+  const marbelo::PageRequest request{"http://example.com/pics/", "1", "10000000", "00000000", std::nullopt, ".jpg", {}};
   marbelo::BuildLinkPage(lines, request, gauge);
   const auto built = Clock::now();
   marbelo::SavePageLines(lines, path, store);
