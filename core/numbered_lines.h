@@ -16,6 +16,44 @@
 namespace marbelo {
 namespace numbered_lines {
 
+// Where a line's number places start: one or two.
+using Places = std::array<std::size_t, 2>;
+
+// `around`'s texts with `number` in each place between them; `at` takes
+// where each place starts.
+inline Text LaidLine(std::span<const Text> around, TextView number, Places& at) {
+  Text line(around[0]);
+  for (std::size_t p = 0; p + 1 < around.size(); ++p) {
+    at[p] = line.size();
+    line.append(number).append(around[p + 1]);
+  }
+  return line;
+}
+
+// Counts up by one the digits [0, digits) of the number in each of `places`
+// places `at`, in each of `copies` lines `stride` bytes apart. False when
+// they were all nines: the number then needs one digit more.
+inline bool CountUp(Text& text, const Places& at, std::size_t places, std::size_t digits, std::size_t copies,
+                    std::size_t stride) {
+  for (std::size_t i = digits; i-- > 0;) {
+    const bool carries = text[at[0] + i] == '9';
+    for (std::size_t copy = 0; copy < copies; ++copy) {
+      for (std::size_t p = 0; p < places; ++p) {
+        char& digit = text[copy * stride + at[p] + i];
+        digit = carries ? '0' : static_cast<char>(digit + 1);
+      }
+    }
+    if (!carries) return true;
+  }
+  return false;
+}
+
+// The least number of `width` digits: "1" and zeros.
+inline Text LeastOfWidth(std::size_t width) {
+  Text least(width, '0');
+  least[0] = '1';
+  return least;
+}
 
 // A line whose number text stands in one or two places between fixed
 // texts, kept whole: counting up from a number of 0 or more changes only the
@@ -30,34 +68,19 @@ class CountingLine {
   TextView Line() const noexcept { return line_; }
 
   void Increment() {
-    const std::size_t places = around_.size() - 1;
-    for (std::size_t i = width_; i-- > 0;) {
-      if (line_[at_[0] + i] != '9') {
-        for (std::size_t p = 0; p < places; ++p) ++line_[at_[p] + i];
-        return;
-      }
-      for (std::size_t p = 0; p < places; ++p) line_[at_[p] + i] = '0';
-    }
-    // All nines: the next number needs one character more than the field.
-    Text next(width_ + 1, '0');
-    next[0] = '1';
-    Lay(next);
+    if (!CountUp(line_, at_, around_.size() - 1, width_, 1, 0)) Lay(LeastOfWidth(width_ + 1));
   }
 
  private:
   void Lay(const Text& number) {
     width_ = number.size();
-    line_ = around_[0];
-    for (std::size_t p = 0; p + 1 < around_.size(); ++p) {
-      at_[p] = line_.size();
-      line_.append(number).append(around_[p + 1]);
-    }
+    line_ = LaidLine(around_, number, at_);
   }
 
   std::span<const Text> around_;
   Text line_;
   std::size_t width_ = 0;
-  std::array<std::size_t, 2> at_{};
+  Places at_{};
 };
 
 // How much a line's index is divided down so that the last of `count`
@@ -87,34 +110,15 @@ class CountingDecade {
   TextView Block() const noexcept { return block_; }
 
   void Next() {
-    const std::size_t places = around_.size() - 1;
     // The digits above the last, the same in each of the ten lines.
-    for (std::size_t i = width_ - 1; i-- > 0;) {
-      if (block_[at_[0] + i] != '9') {
-        for (std::size_t line = 0; line < 10; ++line) {
-          for (std::size_t p = 0; p < places; ++p) ++block_[line * lineLength_ + at_[p] + i];
-        }
-        return;
-      }
-      for (std::size_t line = 0; line < 10; ++line) {
-        for (std::size_t p = 0; p < places; ++p) block_[line * lineLength_ + at_[p] + i] = '0';
-      }
-    }
-    // All nines: the next decade's numbers need one character more.
-    Text next(width_ + 1, '0');
-    next[0] = '1';
-    Lay(next);
+    if (!CountUp(block_, at_, around_.size() - 1, width_ - 1, 10, lineLength_)) Lay(LeastOfWidth(width_ + 1));
   }
 
  private:
   // `number` ends in "0", the decade's first.
   void Lay(const Text& number) {
     width_ = number.size();
-    Text line = around_[0];
-    for (std::size_t p = 0; p + 1 < around_.size(); ++p) {
-      at_[p] = line.size();
-      line.append(number).append(around_[p + 1]);
-    }
+    Text line = LaidLine(around_, number, at_);
     line.append(lineEnd_);
     lineLength_ = line.size();
     block_.clear();
@@ -128,7 +132,7 @@ class CountingDecade {
   TextView lineEnd_;
   Text block_;
   std::size_t width_ = 0, lineLength_ = 0;
-  std::array<std::size_t, 2> at_{};
+  Places at_{};
 };
 
 // A count of lines on a display that counts in 32 bits: each line's index
@@ -216,12 +220,9 @@ void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNu
   // Each loop stops at the last number itself, so that the greatest one ends it.
   std::int64_t n = numbers.First;
   const std::int64_t last = numbers.Last;
-  Text line;
+  Places at;
   for (; n < 0; ++n) {
-    const Text number = PadWithZeros(IntToText(n), numbers.PadWidth);
-    line = around[0];
-    for (std::size_t p = 1; p < around.size(); ++p) line.append(number).append(around[p]);
-    lines.Append(line);
+    lines.Append(LaidLine(around, PadWithZeros(IntToText(n), numbers.PadWidth), at));
     progress.Done(n);
     if (n == last) return;
   }
