@@ -24,7 +24,8 @@ void TForm1::SpeedButton1Click() {
   PageRequest request;
   for (const PageInputField& row : kPageInputFields) {
     const bool intoLinks = row.input == PageInput::Folder || row.input == PageInput::Extension;
-    request.Input(row.input) = ToCp1251(PageField(row.control).Text(), intoLinks ? Unmappable::HtmlReference : Unmappable::Question);
+    const Unmappable unmappable = intoLinks ? Unmappable::HtmlReference : Unmappable::Question;
+    request.Input(row.input) = ToCp1251(PageField(row.control).Text(), unmappable);
   }
   request.File = path;
   BuildLinkPage(*pageLines_, request, Gauge1());
