@@ -381,6 +381,12 @@ class Downloads(unittest.TestCase):
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    # HTTP/1.0 closes every connection without a word, and a client that
+    # keeps connections alive unless told otherwise (wget) may ask again on
+    # one the server has just closed: "No data received". HTTP/1.1 keeps
+    # them open, as real servers do.
+    protocol_version = "HTTP/1.1"
+
     def log_message(self, *args):
         pass
 

@@ -196,14 +196,23 @@ def mount_image(folder, kind, kib, *mkfs):
 
 
 def fill(folder):
-    """Takes every free block of the file system, then every free inode."""
-    with open(folder / "filler", "wb") as filler:
-        try:
-            while True:
-                filler.write(b"x" * 4096)
-                filler.flush()
-        except OSError:
-            pass
+    """Takes every free block of the file system. A disk file system gives
+    back what it set aside for a file being written once that file is
+    closed (ext4's preallocation): the filler is closed and filled again
+    until nothing more goes in, down to the last byte a block takes."""
+    for _ in range(64):
+        taken = 0
+        with open(folder / "filler", "ab", buffering=0) as filler:
+            for size in (1 << 16, 4096, 1):
+                try:
+                    while True:
+                        taken += filler.write(b"x" * size)
+                except OSError:
+                    pass
+        os.sync()
+        if taken == 0:
+            return
+    raise AssertionError("the file system never filled up")
 
 
 def take_every_inode(folder):
