@@ -373,7 +373,9 @@ def inside_namespace(row, folder):
             ["gdb", "-q", "-batch", "-ex", "set pagination off", "-ex", "break renameat", "-ex", "run",
              "-ex", f"shell mount -o remount,ro {folder}", "-ex", "continue", "-ex", "quit $_exitcode",
              "--args", PROGRAM, "-o", str(target), "3"],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
+            # A sanitizer's leak check cannot run under a debugger; the rest of it can.
+            env={**os.environ, "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
         failed = {"status": debugged.returncode, "stderr": debugged.stderr.decode("utf-8", "replace"),
                   "bytes": base64.b64encode(target.read_bytes()).decode(), "names": listing(folder)}
         subprocess.run(["mount", "-o", "remount,rw", str(folder)], check=True)
