@@ -290,10 +290,12 @@ little memory, however long the range. With -o the lines go to a new file
 beside FILE, which takes its place only when it is whole and on the disk,
 with FILE's permissions, owner, access list and extended attributes as far
 as the system allows (what is not kept is said): a failure, a full disk,
-Ctrl+C or a signal leaves the old FILE as it was. A link is written through;
-a device or a pipe is written as it is; /dev/stdout and /dev/fd/N go through
-the open file, after what is there; a folder is refused. A folder that takes
-no new file, or lets none be renamed, has FILE written in place.
+Ctrl+C or a signal leaves the old FILE as it was. A link is followed as the
+system follows it for any program; a device or a pipe is written as it is;
+/dev/stdout and /dev/fd/N go through the open file, after what is there; a
+folder is refused. Only a folder that itself takes no new file (read-only)
+or lets none be renamed (append-only) has FILE written in place: a failure
+or a signal then leaves it incomplete, and says so.
 
 Exit status: 0 done, 1 a failure, 2 wrong usage or a bad pattern, 141
 standard output closed by its reader (as "| head" closes it): the program

@@ -4,11 +4,14 @@
 #include <iterator>
 #include <string>
 
+#include "messages.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
 #include <mutex>
 
+#include "win32/text_convert.h"
 #include "win32/win32_file_steps.h"
 #else
 #include <fcntl.h>
@@ -30,11 +33,25 @@ namespace {
 std::mutex gLock;
 std::wstring gTemporary;
 bool gArmed = false;
+std::string gIncomplete;  // what to say, while a page is written in place
+
+void SayIncomplete() {
+  if (gIncomplete.empty()) return;
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0, done = 0;
+  if (::GetConsoleMode(error, &mode)) {
+    const std::wstring wide = win::FromUtf8(gIncomplete);
+    ::WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+  } else {
+    ::WriteFile(error, gIncomplete.data(), static_cast<DWORD>(gIncomplete.size()), &done, nullptr);
+  }
+}
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   const std::lock_guard<std::mutex> lock(gLock);
   // Made deletable while open: it goes when the process lets go of it.
   if (gArmed) ::DeleteFileW(gTemporary.c_str());
+  SayIncomplete();
   ::ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 129);
 }
 
@@ -53,6 +70,8 @@ void Arm(const FileSteps::Folder& folder, const NativePath& name) {
   gArmed = true;
 }
 void Disarm() { gArmed = false; }
+void ArmIncomplete(std::string message) { gIncomplete = std::move(message); }
+void DisarmIncomplete() { gIncomplete.clear(); }
 #else
 // Every signal whose default action ends the process, but the two that
 // come with a failing write and are ignored (SIGPIPE, SIGXFSZ).
@@ -65,11 +84,18 @@ constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2
 int gFolder = -1;
 char gTemporary[64];
 volatile std::sig_atomic_t gArmed = 0;
+// What to say while a page is written in place: made before, only read by the handler.
+std::string gIncomplete;
+volatile std::sig_atomic_t gInPlace = 0;
 struct sigaction gPrevious[std::size(kSignals)];
 bool gTaken[std::size(kSignals)] = {};
 
 extern "C" void OnInterrupt(int signal) {
   if (gArmed) ::unlinkat(gFolder, gTemporary, 0);
+  if (gInPlace) {
+    // A message cut short by a full pipe says less, but no more can be done here.
+    [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, gIncomplete.data(), gIncomplete.size());
+  }
   // The default action is back (SA_RESETHAND): raised again, it ends the run as the signal does.
   ::raise(signal);
 }
@@ -123,7 +149,17 @@ void Arm(const FileSteps::Folder& folder, const NativePath& name) {
 }
 
 void Disarm() { gArmed = 0; }
+void ArmIncomplete(std::string message) {
+  gIncomplete = std::move(message);
+  gInPlace = 1;
+}
+void DisarmIncomplete() { gInPlace = 0; }
 #endif
+
+std::string IncompleteMessage(const NativePath& page) {
+  return std::string(kProgramName) + ": ended before the page was whole; \"" + PathToUtf8(page) +
+         "\" is now incomplete (" + std::string(kWrittenInPlace) + ")\n";
+}
 
 }  // namespace
 
@@ -133,12 +169,21 @@ InterruptCleanup::~InterruptCleanup() {
   Uninstall();
   const Quiet quiet;
   Disarm();
+  DisarmIncomplete();
 }
 
-std::error_code InterruptCleanup::Inspect(const NativePath& path, Target& target) { return steps_.Inspect(path, target); }
+std::error_code InterruptCleanup::Inspect(const NativePath& path, Target& target) {
+  const std::error_code error = steps_.Inspect(path, target);
+  page_ = path;
+  target_ = target;
+  return error;
+}
 
 std::error_code InterruptCleanup::OpenAsItStands(const NativePath& path, std::unique_ptr<File>& file) {
-  return steps_.OpenAsItStands(path, file);
+  const Quiet quiet;
+  const std::error_code error = steps_.OpenAsItStands(path, file);
+  if (!error && target_.Kind == TargetKind::Unresolved) ArmIncomplete(IncompleteMessage(page_));
+  return error;
 }
 
 std::error_code InterruptCleanup::OpenDescriptor(int descriptor, std::unique_ptr<File>& file) {
@@ -149,7 +194,9 @@ std::error_code InterruptCleanup::OpenFolder(const NativePath& path, std::unique
   return steps_.OpenFolder(path, folder);
 }
 
-std::error_code InterruptCleanup::CheckRenames(Folder& folder) { return steps_.CheckRenames(folder); }
+std::error_code InterruptCleanup::CheckNewFiles(Folder& folder) { return steps_.CheckNewFiles(folder); }
+
+void InterruptCleanup::RemoveLeftTemporaries(Folder& folder) { steps_.RemoveLeftTemporaries(folder); }
 
 std::error_code InterruptCleanup::CheckReplaceable(Folder& folder, const NativePath& name) {
   return steps_.CheckReplaceable(folder, name);
@@ -167,7 +214,10 @@ std::error_code InterruptCleanup::CreateNew(Folder& folder, const NativePath& na
 }
 
 std::error_code InterruptCleanup::OpenInPlace(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) {
-  return steps_.OpenInPlace(folder, name, file);
+  const Quiet quiet;
+  const std::error_code error = steps_.OpenInPlace(folder, name, file);
+  if (!error) ArmIncomplete(IncompleteMessage(page_));
+  return error;
 }
 
 std::error_code InterruptCleanup::Write(File& file, std::string_view bytes) { return steps_.Write(file, bytes); }
@@ -186,7 +236,14 @@ std::error_code InterruptCleanup::Link(Folder& folder, File& file, const NativeP
   return error;
 }
 
-std::error_code InterruptCleanup::Close(File& file) { return steps_.Close(file); }
+std::error_code InterruptCleanup::Keep(File& file) { return steps_.Keep(file); }
+
+std::error_code InterruptCleanup::Close(File& file) {
+  const Quiet quiet;
+  // Whole or not, the page written in place is now what the run's own words say of it.
+  DisarmIncomplete();
+  return steps_.Close(file);
+}
 
 std::error_code InterruptCleanup::Replace(Folder& folder, const NativePath& from, const NativePath& to) {
   const Quiet quiet;

@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "glob_pattern.h"
+#include "messages.h"
 #include "core/errors.h"
 #include "core/page_request.h"
 #include "core/page_format.h"
@@ -18,10 +19,8 @@
 namespace marbelo::cli {
 namespace {
 
-constexpr std::string_view kName = "marbelo-page";
-
 void Report(Streams& streams, std::string_view message) {
-  streams.WriteErr(std::string(kName) + ": " + std::string(message) + "\n");
+  streams.WriteErr(std::string(kProgramName) + ": " + std::string(message) + "\n");
 }
 
 class StandardOutputSink final : public ByteSink {
@@ -118,8 +117,11 @@ std::string WriteErrorMessage(const EWriteError& failure) {
     case EWriteError::Left::EarlierPage:
       break;
     case EWriteError::Left::IncompletePage:
+      message += "; \"" + failure.Page() + "\" is now incomplete (" + std::string(kWrittenInPlace) + ")";
+      break;
+    case EWriteError::Left::IncompleteNewFile:
       message += "; \"" + failure.Page() +
-                 "\" is now incomplete (its folder lets no new file take its place, so the page was written in place)";
+                 "\" is now incomplete (it names nothing yet, so the file it names was made and written in place)";
       break;
     case EWriteError::Left::UnflushedNewPage:
       message += "; \"" + failure.Page() +
@@ -137,13 +139,13 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
     const Command command = ParseArguments(arguments);
     if (const auto* usage = std::get_if<UsageError>(&command)) {
       Report(streams, usage->Problem);
-      streams.WriteErr("Try '" + std::string(kName) + " --help' for more information.\n");
+      streams.WriteErr("Try '" + std::string(kProgramName) + " --help' for more information.\n");
       return kWrongUsage;
     }
     if (std::holds_alternative<ShowHelp>(command)) {
       streams.WriteOut(UsageText());
     } else if (std::holds_alternative<ShowVersion>(command)) {
-      streams.WriteOut(std::string(kName) + " " MARBELO_VERSION_TEXT "\n");
+      streams.WriteOut(std::string(kProgramName) + " " MARBELO_VERSION_TEXT "\n");
     } else {
       WritePageOrList(std::get<RunRequest>(command), streams, store, hosts);
     }
@@ -154,6 +156,12 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
     // A pipe or standard output given as the output file, closed by its reader.
     if (IsClosedByItsReader(failure.Cause())) return kOutputClosed;
     Report(streams, WriteErrorMessage(failure));
+  } catch (const EFCreateError& refusal) {
+    Report(streams, refusal.Message());
+    if (!refusal.LeftTemporary().empty()) {
+      Report(streams, "the temporary file \"" + refusal.LeftTemporary() +
+                          "\" is left, as its folder would not let it go; the next save there takes it away");
+    }
   } catch (const BadPattern& refusal) {
     Report(streams, refusal.Message());
     return kWrongUsage;

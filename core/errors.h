@@ -33,6 +33,13 @@ class ERangeError : public Error {
 class EFCreateError : public Error {
  public:
   using Error::Error;
+
+  // A temporary file the failed save could not take away (UTF-8), or empty.
+  const std::string& LeftTemporary() const noexcept { return leftTemporary_; }
+  void SetLeftTemporary(std::string path) { leftTemporary_ = std::move(path); }
+
+ private:
+  std::string leftTemporary_;
 };
 
 // Fewer bytes reached the file than were written to it. The message is
@@ -43,6 +50,7 @@ class EWriteError : public Error {
   enum class Left {
     EarlierPage,       // the page that was there before, if any, whole
     IncompletePage,    // the page was written in place and is now incomplete
+    IncompleteNewFile, // a new file made through a link to nothing, written in place, now incomplete
     UnflushedNewPage,  // the new page, whole, but not known to be on the disk
   };
 

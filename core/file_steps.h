@@ -62,7 +62,9 @@ class FileSteps {
 
   virtual ~FileSteps() = default;
 
-  // What stands at `path`, links followed to the file they name.
+  // What stands at `path`, a link followed by the system's own resolution
+  // of it (with every protection the system gives a shell's `>`), never by
+  // reading the link: the file it names, where the system names it.
   virtual std::error_code Inspect(const NativePath& path, Target& target) = 0;
 
   // A device, a pipe or a link to nothing, for writing as it stands: the
@@ -74,9 +76,17 @@ class FileSteps {
 
   // The folder the page goes into (empty: the current folder), held until dropped.
   virtual std::error_code OpenFolder(const NativePath& path, std::unique_ptr<Folder>& folder) = 0;
-  // Whether a file in the folder may be renamed over or removed: refused
-  // for a folder that takes new files but lets none go (append-only).
-  virtual std::error_code CheckRenames(Folder& folder) = 0;
+  // Whether the folder takes a new file that may then take another's place,
+  // as the folder itself says: refused, with the reason, for a folder on a
+  // read-only file system, one the user may not add files to, and one that
+  // lets no file be renamed over or removed (append-only, immutable). A full
+  // disk is no such refusal.
+  virtual std::error_code CheckNewFiles(Folder& folder) = 0;
+  // Takes away the temporary files of the page file's own names that an
+  // earlier run left in the folder and no run holds any more (one killed
+  // between naming its temporary file and renaming it, or whose folder
+  // turned read-only meanwhile). Best done: what cannot be taken stays.
+  virtual void RemoveLeftTemporaries(Folder& folder) = 0;
   // Whether the file `name` may be replaced by another one: refused when
   // it cannot be written, or when the system would refuse to rename over
   // it (a mount point, another user's file in a sticky folder).
@@ -86,7 +96,9 @@ class FileSteps {
   // has no such files.
   virtual std::error_code CreateUnnamed(Folder& folder, std::unique_ptr<File>& file) = 0;
   // A new file `name`, only where none stands (file_exists otherwise), for
-  // writing; no one else may write it, and it may be removed while open.
+  // writing; no one else may read or write it, and it may be removed while
+  // open. Where the system can be told to, it is deleted when closed (and
+  // when the process ends, however it ends) until Keep says otherwise.
   virtual std::error_code CreateNew(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) = 0;
   // The file `name` itself for writing: created, or emptied when it exists.
   virtual std::error_code OpenInPlace(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) = 0;
@@ -96,14 +108,19 @@ class FileSteps {
   // Gives the open new file what the file `name` keeps beside its content
   // (permissions, owner, access lists, extended attributes, the system's
   // file attributes), or what a new file gets when no file `name` stands
-  // any more. What the system lets it keep only in part is no failure: it
-  // is said in `notKept`, one line each, and the page is saved.
+  // any more. What the system or the file system lets it keep only in part
+  // is no failure: it is said in `notKept`, one line each, and the page is
+  // saved.
   virtual std::error_code KeepAttributes(Folder& folder, const NativePath& name, File& file,
                                          std::vector<std::string>& notKept) = 0;
   // Puts what was written on the disk.
   virtual std::error_code Flush(File& file) = 0;
   // Names an unnamed file `name`, only where none stands (file_exists otherwise).
   virtual std::error_code Link(Folder& folder, File& file, const NativePath& name) = 0;
+  // Makes the whole temporary file outlive its handle, just before it is
+  // closed and takes the page's place: undoes the deletion on close that
+  // CreateNew asked for, where the system has one.
+  virtual std::error_code Keep(File& file) = 0;
   virtual std::error_code Close(File& file) = 0;
   // Renames `from` over `to` in one step: whatever happens, `to` names the
   // old file or the new one.

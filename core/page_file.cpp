@@ -14,15 +14,6 @@ namespace {
 // A name that another program took between two attempts is tried again.
 constexpr unsigned kTemporaryAttempts = 8;
 
-// A refusal to make a file in a folder that says no new file can stand
-// there at all, so the page itself is all that can be written. A full disk
-// (no block, no inode, no quota left) is no such refusal: writing the page
-// in place would lose it.
-bool TakesNoNewFile(const std::error_code& refusal) {
-  return refusal == std::errc::permission_denied || refusal == std::errc::operation_not_permitted ||
-         refusal == std::errc::read_only_file_system || refusal == std::errc::too_many_links;
-}
-
 bool IsOnADisk(TargetKind kind) { return kind != TargetKind::Special && kind != TargetKind::OpenDescriptor; }
 
 }  // namespace
@@ -41,8 +32,13 @@ PageFileStream::PageFileStream(const NativePath& path, FileSteps& steps) : steps
       }
       return;
     case TargetKind::Special:
-    case TargetKind::Unresolved:
       if (const std::error_code error = steps_.OpenAsItStands(target_.Path, file_)) FailCreate(error);
+      return;
+    case TargetKind::Unresolved:
+      // The system makes the file the link names, as a shell's `>` would:
+      // there is no folder of its own to make a temporary file in.
+      if (const std::error_code error = steps_.OpenAsItStands(target_.Path, file_)) FailCreate(error);
+      left_ = EWriteError::Left::IncompleteNewFile;
       return;
     case TargetKind::RegularFile:
     case TargetKind::Missing:
@@ -55,8 +51,11 @@ PageFileStream::PageFileStream(const NativePath& path, FileSteps& steps) : steps
   if (target_.Kind == TargetKind::RegularFile) {
     if (const std::error_code error = steps_.CheckReplaceable(*folder_, name_)) FailCreate(error);
   }
-  // A temporary file there could never take the page's place, nor be taken away.
-  if (steps_.CheckRenames(*folder_)) {
+  // Only where the folder itself says that no temporary file could be made
+  // there, or take the page's place, is the page written in place: the
+  // refusal of one create may mean a full disk, which must not cost the
+  // old page.
+  if (steps_.CheckNewFiles(*folder_)) {
     OpenInPlace();
     return;
   }
@@ -65,24 +64,18 @@ PageFileStream::PageFileStream(const NativePath& path, FileSteps& steps) : steps
 
 void PageFileStream::OpenInPlace() {
   if (const std::error_code error = steps_.OpenInPlace(*folder_, name_, file_)) FailCreate(error);
-  inPlace_ = true;
+  left_ = EWriteError::Left::IncompletePage;
 }
 
 void PageFileStream::CreateTemporary() {
+  steps_.RemoveLeftTemporaries(*folder_);
   std::error_code refused = steps_.CreateUnnamed(*folder_, file_);
   if (!refused) {
     unnamed_ = true;
     return;
   }
-  if (refused == std::errc::operation_not_supported) {
-    refused = CreateNamedTemporary();
-    if (!refused) return;
-  }
-  if (target_.Kind == TargetKind::RegularFile && TakesNoNewFile(refused)) {
-    OpenInPlace();
-    return;
-  }
-  FailCreate(refused);
+  if (refused == std::errc::operation_not_supported) refused = CreateNamedTemporary();
+  if (refused) FailCreate(refused);
 }
 
 std::error_code PageFileStream::CreateNamedTemporary() {
@@ -141,13 +134,16 @@ void PageFileStream::Finish() {
     if (const std::error_code error = steps_.Flush(*file_)) FailWrite(error);
   }
   if (unnamed_) NameTemporary();
+  if (replacing) {
+    if (const std::error_code error = steps_.Keep(*file_)) FailCreate(error);
+  }
   // Closing may be where a full disk says so.
   const std::error_code closed = steps_.Close(*file_);
   file_.reset();
   if (closed) FailWrite(closed);
   if (!replacing) return;
 
-  if (const std::error_code error = steps_.Replace(*folder_, temporary_, name_)) FailCreate(error);
+  if (const std::error_code error = steps_.Replace(*folder_, temporary_, name_)) FailReplace(error);
   temporary_.clear();
   // The new page stands; without this a crash could still bring the old one back.
   if (const std::error_code error = steps_.FlushFolder(*folder_)) {
@@ -156,8 +152,19 @@ void PageFileStream::Finish() {
 }
 
 void PageFileStream::FailWrite(std::error_code cause) {
-  if (!inPlace_) throw EWriteError(cause);
-  throw EWriteError(cause, EWriteError::Left::IncompletePage, PathToUtf8(path_));
+  if (left_ == EWriteError::Left::EarlierPage) throw EWriteError(cause);
+  throw EWriteError(cause, left_, PathToUtf8(path_));
+}
+
+// The temporary file is taken away at once; where the folder refuses that
+// too (turned read-only meanwhile), the failure says what is left.
+void PageFileStream::FailReplace(std::error_code cause) {
+  EFCreateError failure(CreateErrorMessage(path_, cause.message()));
+  if (steps_.Remove(*folder_, temporary_)) {
+    failure.SetLeftTemporary(PathToUtf8(NativePath(FolderOf(target_.Path)) + temporary_));
+  }
+  temporary_.clear();
+  throw failure;
 }
 
 void PageFileStream::FailCreate(std::error_code cause) {
@@ -199,6 +206,23 @@ NativePath TemporaryName(unsigned attempt) {
   char name[32];
   std::snprintf(name, sizeof name, ".marbelo-%08x.tmp", unique);
   return PathFromAscii(name);
+}
+
+bool IsTemporaryName(NativePathView name) noexcept {
+  constexpr std::string_view kStart = ".marbelo-", kEnd = ".tmp";
+  constexpr std::size_t kDigits = 8;
+  if (name.size() != kStart.size() + kDigits + kEnd.size()) return false;
+  const auto matches = [&](std::size_t at, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (name[at + i] != static_cast<PathChar>(text[i])) return false;
+    }
+    return true;
+  };
+  for (std::size_t i = kStart.size(); i < kStart.size() + kDigits; ++i) {
+    const PathChar c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return matches(0, kStart) && matches(kStart.size() + kDigits, kEnd);
 }
 
 std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "errors.h"
 #include "file_steps.h"
 #include "page_lines.h"
 #include "page_writer.h"
@@ -21,16 +22,17 @@ namespace marbelo {
 //   the old page kept beside its content; then the folder is flushed.
 //   After any single failing step the path holds the old page or the new
 //   one, whole, and no temporary file is left.
-// - A full disk refuses the save. Only where the folder takes no new file
-//   at all (a read-only folder holding a writable page) or lets none take
-//   another's place (an append-only folder) is the page itself written, as
-//   a plain create-and-write would; a failure then leaves it incomplete
-//   and says so (EWriteError::Left::IncompletePage).
+// - A full disk refuses the save. Only where the folder itself says it
+//   takes no new file (a read-only file system, a folder the user may not
+//   add to) or lets none take another's place (an append-only folder) is
+//   the page itself written, as a plain create-and-write would; a failure
+//   then leaves it incomplete and says so (EWriteError::Left::IncompletePage).
 // - A device or a pipe is written in place, as it is, and never flushed to
 //   a disk it does not have; a file the process holds open (standard
 //   output named as /dev/stdout) is written through the descriptor it is
-//   held by; a link is written through to the file it names, which is
-//   created when it does not exist.
+//   held by; a link is written through to the file it names, as the system
+//   resolves it; a link to nothing has the file it names made and written
+//   in place (EWriteError::Left::IncompleteNewFile on a failure).
 // - A folder is refused before anything is written, and so is a file that
 //   could not be replaced.
 //
@@ -56,6 +58,7 @@ class PageFileStream final : public ByteSink {
   void NameTemporary();
   [[noreturn]] void FailWrite(std::error_code cause);
   [[noreturn]] void FailCreate(std::error_code cause);
+  [[noreturn]] void FailReplace(std::error_code cause);
 
   FileSteps& steps_;
   NativePath path_;  // as given, for messages
@@ -65,7 +68,9 @@ class PageFileStream final : public ByteSink {
   NativePath temporary_;  // the temporary file's name in folder_, once it has one
   bool unnamed_ = false;  // the temporary file has no name yet
   std::unique_ptr<FileSteps::File> file_;
-  bool inPlace_ = false;  // a failure from here on leaves an incomplete page
+  // What a failed write leaves: the earlier page, or, once the page is
+  // written in place, an incomplete one.
+  EWriteError::Left left_ = EWriteError::Left::EarlierPage;
   std::vector<std::string> notKept_;
 };
 
@@ -106,5 +111,7 @@ std::string_view WithoutClosingStop(std::string_view systemDescription) noexcept
 // A name for a temporary file beside a page, as short whatever the page's
 // name, that says which program made it; each attempt gives another.
 NativePath TemporaryName(unsigned attempt);
+// Whether `name` is one TemporaryName gives.
+bool IsTemporaryName(NativePathView name) noexcept;
 
 }  // namespace marbelo

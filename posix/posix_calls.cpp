@@ -1,10 +1,13 @@
 #include "posix_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #ifdef __linux__
 #include <acl/libacl.h>
@@ -57,6 +60,37 @@ int SystemCalls::InodeFlags([[maybe_unused]] int descriptor, int& flags) {
 }
 
 int SystemCalls::Access(const char* path) { return ::access(path, F_OK); }
+
+int SystemCalls::AccessAt(int folder, const char* name, int mode) { return ::faccessat(folder, name, mode, AT_EACCESS); }
+
+int SystemCalls::FileSystemStatus(int descriptor, struct statvfs& status) { return ::fstatvfs(descriptor, &status); }
+
+int SystemCalls::ListFolder(int folder, std::vector<std::string>& names) {
+  // A folder stream of its own: closing it closes its descriptor, not the held one.
+  const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return -1;
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(own), ::closedir);
+  if (!listing) {
+    ::close(own);
+    return -1;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  return errno == 0 ? 0 : -1;
+}
+
+int SystemCalls::LockNow(int descriptor) { return ::flock(descriptor, LOCK_EX | LOCK_NB); }
+
+int SystemCalls::HasAccessList([[maybe_unused]] int descriptor) {
+#ifdef __linux__
+  return ::acl_extended_fd(descriptor);
+#else
+  return -1;
+#endif
+}
 
 ssize_t SystemCalls::Write(int descriptor, const void* bytes, std::size_t size) {
   return ::write(descriptor, bytes, size);

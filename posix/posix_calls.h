@@ -1,8 +1,11 @@
 #pragma once
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace marbelo::posix {
 
@@ -30,6 +33,16 @@ class SystemCalls {
   // The inode flags (FS_IOC_GETFLAGS: append-only, immutable, ...).
   virtual int InodeFlags(int descriptor, int& flags);
   virtual int Access(const char* path);
+  // faccessat by the effective user: whether `name` in the folder allows `mode` (W_OK, X_OK, ...).
+  virtual int AccessAt(int folder, const char* name, int mode);
+  // fstatvfs: the file system's flags (ST_RDONLY) among the rest.
+  virtual int FileSystemStatus(int descriptor, struct statvfs& status);
+  // The names in an open folder, "." and ".." left out.
+  virtual int ListFolder(int folder, std::vector<std::string>& names);
+  // flock(LOCK_EX | LOCK_NB): the lock, or -1 at once where another holds it.
+  virtual int LockNow(int descriptor);
+  // 1 when the file has an access list beyond its permission bits, 0 when not, -1 when the system cannot tell.
+  virtual int HasAccessList(int descriptor);
 
   virtual ssize_t Write(int descriptor, const void* bytes, std::size_t size);
   virtual int Sync(int descriptor);

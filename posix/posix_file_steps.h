@@ -10,8 +10,10 @@ namespace marbelo::posix {
 // (openat, renameat, unlinkat), so that only the page's name, never its
 // whole path, must fit the system's limits; on Linux the temporary file has
 // no name until it is whole (O_TMPFILE), so that nothing is left behind
-// whatever ends the process. Descriptors are written unbuffered: a page's
-// chunks go to the system as they come.
+// whatever ends the process, and where it must have a name it is private
+// until then. Links are followed by the system's own resolution, never by
+// reading them. Descriptors are written unbuffered: a page's chunks go to
+// the system as they come.
 class PosixFileSteps : public FileSteps {
  public:
   explicit PosixFileSteps(SystemCalls& calls = SystemCalls::Real()) : calls_(calls) {}
@@ -20,7 +22,8 @@ class PosixFileSteps : public FileSteps {
   std::error_code OpenAsItStands(const NativePath& path, std::unique_ptr<File>& file) override;
   std::error_code OpenDescriptor(int descriptor, std::unique_ptr<File>& file) override;
   std::error_code OpenFolder(const NativePath& path, std::unique_ptr<Folder>& folder) override;
-  std::error_code CheckRenames(Folder& folder) override;
+  std::error_code CheckNewFiles(Folder& folder) override;
+  void RemoveLeftTemporaries(Folder& folder) override;
   std::error_code CheckReplaceable(Folder& folder, const NativePath& name) override;
   std::error_code CreateUnnamed(Folder& folder, std::unique_ptr<File>& file) override;
   std::error_code CreateNew(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) override;
@@ -30,6 +33,8 @@ class PosixFileSteps : public FileSteps {
                                  std::vector<std::string>& notKept) override;
   std::error_code Flush(File& file) override;
   std::error_code Link(Folder& folder, File& file, const NativePath& name) override;
+  // Nothing to undo: an unnamed file stays by being named, a named one by not being removed.
+  std::error_code Keep(File& file) override;
   std::error_code Close(File& file) override;
   std::error_code Replace(Folder& folder, const NativePath& from, const NativePath& to) override;
   std::error_code FlushFolder(Folder& folder) override;
@@ -43,6 +48,13 @@ class PosixFileSteps : public FileSteps {
   static int DescriptorOf(const Folder& folder) noexcept;
 
  private:
+  std::error_code FollowLink(const NativePath& link, Target& target);
+  void GiveNewFilePermissions(Folder& folder, File& file, std::vector<std::string>& notKept);
+  std::error_code CopyAttributes(int old, int now, std::vector<std::string>& notKept);
+  int CopyPermissions(int from, int to, const struct stat& was, std::vector<std::string>& notKept);
+  void KeepSpecialBits(int now, const struct stat& was, bool ownerKept, bool groupKept,
+                       std::vector<std::string>& notKept);
+
   SystemCalls& calls_;
 };
 

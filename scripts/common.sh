@@ -8,7 +8,8 @@ MARBELO_PACKAGES=(cmake make g++ libgtest-dev googletest libidn2-dev
   wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick python3 wget hyperfine
   clang libclang-rt-14-dev curl aria2
   dpkg-dev help2man man-db unzip lintian
-  libacl1-dev libattr1-dev acl attr e2fsprogs ntfs-3g util-linux chromium)
+  libacl1-dev libattr1-dev acl attr e2fsprogs ntfs-3g util-linux chromium
+  bindfs fusefat dosfstools gdb)
 
 marbelo_ensure_packages() {
   local missing=() p
@@ -21,6 +22,18 @@ marbelo_ensure_packages() {
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# The system's protections that the tests show a save keeps, as Debian sets
+# them (procps's protect-links.conf), where a bare machine left them off.
+marbelo_ensure_protections() {
+  [ "$(id -u)" -eq 0 ] || return 0
+  local setting
+  for setting in fs.protected_symlinks fs.protected_hardlinks; do
+    if [ "$(sysctl -n "$setting" 2>/dev/null)" = 0 ]; then
+      sysctl -qw "$setting=1" && echo "set $setting=1, as Debian has it"
+    fi
+  done
 }
 
 # The run-time dependencies of the command laid out in STAGE/debian/marbelo-page,

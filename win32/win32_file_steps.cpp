@@ -204,7 +204,9 @@ std::error_code Win32FileSteps::OpenFolder(const NativePath& path, std::unique_p
   return {};
 }
 
-std::error_code Win32FileSteps::CheckRenames(Folder&) { return {}; }
+std::error_code Win32FileSteps::CheckNewFiles(Folder&) { return {}; }
+
+void Win32FileSteps::RemoveLeftTemporaries(Folder&) {}
 
 std::error_code Win32FileSteps::CheckReplaceable(Folder& folder, const NativePath& name) {
   const std::wstring path = PathIn(folder, name);
@@ -343,6 +345,8 @@ std::error_code Win32FileSteps::Flush(File& file) {
 }
 
 std::error_code Win32FileSteps::Link(Folder&, File&, const NativePath&) { return SystemError(ERROR_NOT_SUPPORTED); }
+
+std::error_code Win32FileSteps::Keep(File&) { return {}; }
 
 std::error_code Win32FileSteps::Close(File& file) { return Done(Of(file).handle.close()); }
 

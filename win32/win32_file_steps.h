@@ -29,7 +29,8 @@ class Win32FileSteps : public FileSteps {
   std::error_code OpenDescriptor(int descriptor, std::unique_ptr<File>& file) override;
   std::error_code OpenFolder(const NativePath& path, std::unique_ptr<Folder>& folder) override;
   // A Windows folder has no append-only flag.
-  std::error_code CheckRenames(Folder& folder) override;
+  std::error_code CheckNewFiles(Folder& folder) override;
+  void RemoveLeftTemporaries(Folder& folder) override;
   std::error_code CheckReplaceable(Folder& folder, const NativePath& name) override;
   // Windows has no such files.
   std::error_code CreateUnnamed(Folder& folder, std::unique_ptr<File>& file) override;
@@ -44,6 +45,7 @@ class Win32FileSteps : public FileSteps {
   std::error_code Flush(File& file) override;
   // Never asked: there are no unnamed files to name.
   std::error_code Link(Folder& folder, File& file, const NativePath& name) override;
+  std::error_code Keep(File& file) override;
   std::error_code Close(File& file) override;
   // Written through, so that the rename is on the disk when it returns.
   std::error_code Replace(Folder& folder, const NativePath& from, const NativePath& to) override;

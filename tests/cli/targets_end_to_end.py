@@ -102,9 +102,41 @@ def run(args, file_bytes=None, user=None, **options):
             shutil.rmtree(os.path.dirname(program), True)
 
 
-def start(args, file_bytes=ENDLESS_LIMIT, ignored=()):
-    return subprocess.Popen([PROGRAM, *args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            preexec_fn=limits(file_bytes=file_bytes, ignored=ignored))
+def start(args, file_bytes=ENDLESS_LIMIT, ignored=(), user=None, program=None, umask=None):
+    def apply():
+        limits(file_bytes=file_bytes, ignored=ignored, user=user)()
+        if umask is not None:
+            os.umask(umask)
+    return subprocess.Popen([program or PROGRAM, *args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            preexec_fn=apply)
+
+
+def opens_as(user, path, flags):
+    """Whether `user` may open `path` with `flags` (os.O_RDONLY, os.O_WRONLY)."""
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.setgroups([])
+            os.setgid(user)
+            os.setuid(user)
+            os.close(os.open(path, flags))
+            os._exit(0)
+        except BaseException:
+            os._exit(1)
+    return os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]) == 0
+
+
+def wait_for_named_temporary(child, folder, deadline=30):
+    """The name of the temporary file the child made in `folder`, once it is there."""
+    until = time.monotonic() + deadline
+    while time.monotonic() < until:
+        names = [name for name in listing(folder) if name.endswith(".tmp")]
+        if names:
+            return pathlib.Path(folder) / names[0]
+        if child.poll() is not None:
+            raise AssertionError(f"ended ({child.returncode}) before its temporary file was seen")
+        time.sleep(0.001)
+    raise AssertionError("no temporary file seen")
 
 
 def listing(folder):
@@ -286,6 +318,69 @@ def inside_namespace(row, folder):
             return outcome(run(["-o", str(target), "3"]), target, folder)
         finally:
             subprocess.run(["umount", str(folder)])
+    if row == "bindfs-private":
+        # A FUSE file system that keeps modes and has no unnamed files: the temporary file has a name.
+        source = folder.parent / (folder.name + "-source")
+        source.mkdir()
+        subprocess.run(["bindfs", "-o", "allow_other", str(source), str(folder)], check=True)
+        try:
+            target.write_bytes(OLD)
+            target.chmod(0o600)
+            # With no umask at all, a temporary made as a new file would be open to everyone.
+            child = start(["-o", str(target), *LONG_PAGE], umask=0)
+            temporary = wait_for_named_temporary(child, folder)
+            child.send_signal(signal.SIGSTOP)
+            midway = {"mode": stat.S_IMODE(temporary.stat().st_mode),
+                      "others_read": opens_as(NOBODY, temporary, os.O_RDONLY),
+                      "others_write": opens_as(NOBODY, temporary, os.O_WRONLY)}
+            child.send_signal(signal.SIGCONT)
+            _, err = child.communicate(timeout=120)
+            return {"midway": midway, "status": child.returncode, "stderr": err.decode("utf-8", "replace"),
+                    "mode": stat.S_IMODE(target.stat().st_mode), "new": target.read_bytes().startswith(b"<html>"),
+                    "names": listing(folder)}
+        finally:
+            subprocess.run(["fusermount", "-u", str(folder)])
+    if row in ("fat-full", "fat-replaced"):
+        # FAT through FUSE: no unnamed files, no permissions of its own, and a full disk or folder says EPERM.
+        image = folder.parent / (folder.name + ".img")
+        with open(image, "wb") as f:
+            f.truncate(1 << 20)
+        subprocess.run(["mkfs.vfat", str(image)], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["fusefat", "-o", "rw+", str(image), str(folder)], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        try:
+            target.write_bytes(OLD)
+            if row == "fat-full":
+                fill(folder)
+                for n in range(1024):  # every entry of the root folder
+                    try:
+                        (folder / f"e{n}").touch()
+                    except OSError:
+                        break
+            done = run(["-o", str(target), "3"])
+            result = outcome(done, target, folder)
+            result["names"] = [name for name in result["names"] if not name.startswith("e")]
+            return result
+        finally:
+            subprocess.run(["fusermount", "-u", str(folder)])
+    if row == "ext4-read-only-before-the-rename":
+        mount_image(folder, "ext4", 4096, "-q", "-F")
+        shutil.rmtree(folder / "lost+found")
+        target.write_bytes(OLD)
+        # The known point: the temporary file is whole, named and closed, and its rename not yet asked.
+        # There the file system turns read-only.
+        debugged = subprocess.run(
+            ["gdb", "-q", "-batch", "-ex", "set pagination off", "-ex", "break renameat", "-ex", "run",
+             "-ex", f"shell mount -o remount,ro {folder}", "-ex", "continue", "-ex", "quit $_exitcode",
+             "--args", PROGRAM, "-o", str(target), "3"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
+            # A sanitizer's leak check cannot run under a debugger; the rest of it can.
+            env={**os.environ, "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+        failed = {"status": debugged.returncode, "stderr": debugged.stderr.decode("utf-8", "replace"),
+                  "bytes": base64.b64encode(target.read_bytes()).decode(), "names": listing(folder)}
+        subprocess.run(["mount", "-o", "remount,rw", str(folder)], check=True)
+        later = outcome(run(["-o", str(target), "2"]), target, folder)
+        return {"failed": failed, "later": later}
     raise ValueError(row)
 
 
@@ -427,6 +522,20 @@ class Targets(Scratch):
                 self.assertEqual(failed["stderr"], f'marbelo-page: Stream write error: File too large; "{target}'
                                  + INCOMPLETE.decode() + "\n")
                 self.assertEqual((len(failed["bytes"]), failed["names"]), (4096, ["page.htm"]))
+
+    def test_a_full_fat_disk_keeps_the_old_page(self):
+        # FAT's "not permitted" for a full disk or folder is no reason to write over the old page.
+        target, result = self.namespace_row("fat-full", needs_root=True)
+        result = decoded(result)
+        self.assertEqual((result["status"], result["stderr"]),
+                         (1, f'marbelo-page: Cannot create file "{target}". Operation not permitted\n'))
+        self.assertEqual((result["bytes"], result["names"]), (OLD, ["filler", "page.htm"]))
+
+    def test_a_file_system_without_permissions_has_its_page_replaced(self):
+        target, result = self.namespace_row("fat-replaced", needs_root=True)
+        result = decoded(result)
+        self.assertEqual((result["status"], result["stderr"]), (0, ""))
+        self.assertEqual((result["bytes"], result["names"]), (page(numbers(3)), ["page.htm"]))
 
     def test_a_file_system_without_unnamed_files(self):
         # NTFS through its FUSE driver: a temporary file with a name of its own.
@@ -596,6 +705,21 @@ class Midway(Scratch):
         self.assertTrue(target.read_bytes().startswith(b"<html>"))
 
 
+    def test_a_folder_turned_read_only_before_the_rename_says_what_it_left_and_the_next_save_takes_it(self):
+        target, result = self.namespace_row("ext4-read-only-before-the-rename", needs_root=True)
+        failed, later = decoded(result["failed"]), decoded(result["later"])
+        self.assertEqual(failed["bytes"], OLD)
+        left = [name for name in failed["names"] if name != "page.htm"]
+        self.assertEqual(len(left), 1, failed["names"])
+        self.assertEqual(failed["stderr"].splitlines()[-2:],
+                         [f'marbelo-page: Cannot create file "{target}". Read-only file system',
+                          f'marbelo-page: the temporary file "{target.parent / left[0]}" is left, as its folder would '
+                          f'not let it go; the next save there takes it away'])
+        self.assertEqual(failed["status"], 1)
+        self.assertEqual((later["status"], later["stderr"], later["bytes"], later["names"]),
+                         (0, "", page(numbers(2)), ["page.htm"]))
+
+
 class Attributes(Scratch):
     def test_permissions_owner_access_list_and_extended_attributes_are_kept(self):
         if os.geteuid() != 0:
@@ -613,6 +737,20 @@ class Attributes(Scratch):
         self.assertEqual(subprocess.run(["getfacl", "-c", str(target)], stdout=subprocess.PIPE).stdout, before)
         self.assertEqual(os.getxattr(target, "user.origin"), b"scanner")
 
+    def test_set_user_and_group_bits_go_only_with_the_owner_and_group(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs a page of another user's that this user may write")
+        target = self.dir / "page.htm"
+        target.write_bytes(OLD)
+        target.chmod(0o6766)
+        self.dir.chmod(0o777)
+        done = run(["-o", str(target), "3"], user=NOBODY)
+        self.assertEqual(done.returncode, 0)
+        self.assertEqual(done.stderr.decode().splitlines()[-1],
+                         "marbelo-page: the new page is not set-user-ID, set-group-ID as the old page was: its owner "
+                         "or group is not the old page's")
+        self.assertEqual(stat.S_IMODE(target.stat().st_mode), 0o766)
+
     def test_what_cannot_be_kept_is_said_once(self):
         if os.geteuid() != 0:
             self.skipTest("needs a page of another user's that this user may write")
@@ -629,7 +767,70 @@ class Attributes(Scratch):
         self.assertEqual((target.read_bytes(), stat.S_IMODE(target.stat().st_mode)), (page(numbers(3)), 0o666))
 
 
+class AnotherUser(Scratch):
+    """Another user of the machine plants what they can in a shared folder."""
+
+    def test_a_link_planted_in_a_shared_folder_is_followed_only_as_the_system_allows(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root can plant another user's link")
+        if pathlib.Path("/proc/sys/fs/protected_symlinks").read_text().strip() != "1":
+            self.skipTest("the system follows links in shared folders for anyone (fs.protected_symlinks=0)")
+        shared = self.dir / "shared"
+        shared.mkdir()
+        shared.chmod(0o1777)
+        home = self.dir / "home"
+        home.mkdir()
+        home.chmod(0o700)
+        own = home / "own.htm"
+        own.write_bytes(OLD)
+        target = shared / "page.htm"
+        for planted in [own, home / "made.htm"]:
+            with self.subTest(planted=planted.name):
+                target.symlink_to(planted)
+                os.lchown(target, NOBODY, NOBODY)
+                # As the shell's own `>` is refused the same link.
+                shell = subprocess.run(["sh", "-c", f"printf x > '{target}'"], stderr=subprocess.PIPE)
+                self.assertNotEqual(shell.returncode, 0)
+                done = run(["-o", str(target), "3"])
+                self.assertEqual((done.returncode, done.stderr),
+                                 (1, b'marbelo-page: Cannot create file "' + bytes(target) + b'". Permission denied\n'))
+                self.assertEqual((own.read_bytes(), listing(home), listing(shared)), (OLD, ["own.htm"], ["page.htm"]))
+                target.unlink()
+
+    def test_a_named_temporary_is_never_more_open_than_the_page(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs another user to try the temporary file")
+        target, result = self.namespace_row("bindfs-private", needs_root=True)
+        self.assertEqual(result["midway"], {"mode": 0o600, "others_read": False, "others_write": False})
+        self.assertEqual((result["status"], result["stderr"], result["mode"], result["new"], result["names"]),
+                         (0, "", 0o600, True, ["page.htm"]))
+
+
 class Signals(Scratch):
+    def test_a_signal_during_an_in_place_write_says_the_page_is_incomplete(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs another user for whom the folder takes no new file")
+        target = self.dir / "page.htm"
+        target.write_bytes(OLD)
+        target.chmod(0o666)
+        self.dir.chmod(0o555)
+        program = program_for(NOBODY)
+        self.addCleanup(shutil.rmtree, os.path.dirname(program), True)
+        child = start(["-o", str(target), *ENDLESS_PAGE], user=NOBODY, program=program)
+        self.addCleanup(lambda: child.poll() is None and (child.kill(), child.communicate()))
+        # The known point: the page itself is open for writing and has begun.
+        until = time.monotonic() + 30
+        while target.stat().st_size <= len(OLD) and time.monotonic() < until:
+            time.sleep(0.001)
+        child.send_signal(signal.SIGSTOP)
+        child.send_signal(signal.SIGTERM)
+        child.send_signal(signal.SIGCONT)
+        _, err = child.communicate(timeout=60)
+        self.assertEqual(child.returncode, -signal.SIGTERM)
+        self.assertEqual(err, b'marbelo-page: ended before the page was whole; "' + bytes(target) +
+                         b'" is now incomplete (its folder lets no new file take its place, so the page was written '
+                         b'in place)\n')
+
     def check_outcomes(self, outcomes):
         for name, outcome in outcomes.items():
             with self.subTest(signal=name):

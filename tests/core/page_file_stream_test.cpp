@@ -26,9 +26,9 @@ TEST(PageFileStream, OverAnOldPageTheUnnamedTemporaryIsWholeKeptFlushedAndNamedB
   steps.folders.insert("pages/");
   steps.Put("pages/list.htm", "old", "hidden");
   EXPECT_EQ(SaveOf(steps, "pages/list.htm"),
-            (Calls{"Inspect(pages/list.htm)", "OpenFolder(pages/)", "CheckReplaceable(pages/list.htm)", "CheckRenames",
-                   "CreateUnnamed(pages/)", "Write(4)", "KeepAttributes(pages/list.htm)", "Flush",
-                   "Link(pages/.tmp)", "Close", "Replace(pages/.tmp -> pages/list.htm)", "FlushFolder(pages/)"}));
+            (Calls{"Inspect(pages/list.htm)", "OpenFolder(pages/)", "CheckReplaceable(pages/list.htm)", "CheckNewFiles",
+                   "RemoveLeftTemporaries(pages/)", "CreateUnnamed(pages/)", "Write(4)", "KeepAttributes(pages/list.htm)", "Flush",
+                   "Link(pages/.tmp)", "Keep", "Close", "Replace(pages/.tmp -> pages/list.htm)", "FlushFolder(pages/)"}));
   EXPECT_EQ(steps.files["pages/list.htm"].content, "page");
   EXPECT_EQ(steps.files["pages/list.htm"].attributes, "hidden");
   EXPECT_EQ(steps.files.size(), 1u);
@@ -37,8 +37,8 @@ TEST(PageFileStream, OverAnOldPageTheUnnamedTemporaryIsWholeKeptFlushedAndNamedB
 TEST(PageFileStream, ANewPageIsNotCheckedForReplacing) {
   MemoryFileSteps steps;
   EXPECT_EQ(SaveOf(steps, "list.htm"),
-            (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckRenames", "CreateUnnamed()", "Write(4)",
-                   "KeepAttributes(list.htm)", "Flush", "Link(.tmp)", "Close", "Replace(.tmp -> list.htm)",
+            (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckNewFiles", "RemoveLeftTemporaries()", "CreateUnnamed()", "Write(4)",
+                   "KeepAttributes(list.htm)", "Flush", "Link(.tmp)", "Keep", "Close", "Replace(.tmp -> list.htm)",
                    "FlushFolder()"}));
   EXPECT_EQ(steps.files["list.htm"].content, "page");
 }
@@ -48,8 +48,8 @@ TEST(PageFileStream, WithoutUnnamedFilesTheTemporaryHasANameFromTheStart) {
   steps.unnamedFiles = false;
   steps.Put("list.htm", "old");
   EXPECT_EQ(SaveOf(steps, "list.htm"),
-            (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckReplaceable(list.htm)", "CheckRenames",
-                   "CreateUnnamed()", "CreateNew(.tmp)", "Write(4)", "KeepAttributes(list.htm)", "Flush", "Close",
+            (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckReplaceable(list.htm)", "CheckNewFiles",
+                   "RemoveLeftTemporaries()", "CreateUnnamed()", "CreateNew(.tmp)", "Write(4)", "KeepAttributes(list.htm)", "Flush", "Keep", "Close",
                    "Replace(.tmp -> list.htm)", "FlushFolder()"}));
   EXPECT_EQ(steps.files["list.htm"].content, "page");
   EXPECT_EQ(steps.files.size(), 1u);
@@ -62,19 +62,19 @@ TEST(PageFileStream, ALinkHasEveryStepInTheFolderOfTheFileItNames) {
   steps.Put("other/real.htm", "old");
   steps.PutLink("pages/link.htm", "other/real.htm");
   EXPECT_EQ(SaveOf(steps, "pages/link.htm"),
-            (Calls{"Inspect(pages/link.htm)", "OpenFolder(other/)", "CheckReplaceable(other/real.htm)", "CheckRenames",
-                   "CreateUnnamed(other/)", "Write(4)", "KeepAttributes(other/real.htm)", "Flush", "Link(other/.tmp)",
-                   "Close", "Replace(other/.tmp -> other/real.htm)", "FlushFolder(other/)"}));
+            (Calls{"Inspect(pages/link.htm)", "OpenFolder(other/)", "CheckReplaceable(other/real.htm)", "CheckNewFiles",
+                   "RemoveLeftTemporaries(other/)", "CreateUnnamed(other/)", "Write(4)", "KeepAttributes(other/real.htm)", "Flush", "Link(other/.tmp)",
+                   "Keep", "Close", "Replace(other/.tmp -> other/real.htm)", "FlushFolder(other/)"}));
   EXPECT_EQ(steps.files["other/real.htm"].content, "page");
   EXPECT_EQ(steps.files["pages/link.htm"].linkTo, "other/real.htm");
 }
 
-TEST(PageFileStream, AFolderThatLetsNoFileTakeAnothersPlaceHasThePageWrittenInPlace) {
+TEST(PageFileStream, AFolderThatTakesNoNewFileHasThePageWrittenInPlace) {
   MemoryFileSteps steps;
-  steps.renamesRefused = true;
+  steps.newFilesRefused = true;
   steps.Put("list.htm", "old");
   EXPECT_EQ(SaveOf(steps, "list.htm"), (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckReplaceable(list.htm)",
-                                              "CheckRenames", "OpenInPlace(list.htm)", "Write(4)", "Flush", "Close"}));
+                                              "CheckNewFiles", "OpenInPlace(list.htm)", "Write(4)", "Flush", "Close"}));
   EXPECT_EQ(steps.files["list.htm"].content, "page");
 }
 
@@ -100,8 +100,8 @@ TEST(PageFileStream, DroppedUnfinishedItTakesItsNamedTemporaryAway) {
     const auto stream = store.Begin(PathFromAscii("list.htm"));
     stream->Write("half");
   }
-  EXPECT_EQ(steps.Calls(), (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckReplaceable(list.htm)", "CheckRenames",
-                                  "CreateUnnamed()", "CreateNew(.tmp)", "Write(4)", "Close", "Remove(.tmp)"}));
+  EXPECT_EQ(steps.Calls(), (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckReplaceable(list.htm)", "CheckNewFiles",
+                                  "RemoveLeftTemporaries()", "CreateUnnamed()", "CreateNew(.tmp)", "Write(4)", "Close", "Remove(.tmp)"}));
   EXPECT_EQ(steps.files.size(), 1u);
   EXPECT_EQ(steps.files["list.htm"].content, "old");
 }

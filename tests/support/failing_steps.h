@@ -21,8 +21,8 @@
 namespace marbelo::test {
 
 enum class Step {
-  Inspect, OpenAsItStands, OpenDescriptor, OpenFolder, CheckRenames, CheckReplaceable, CreateUnnamed,
-  CreateTemporary, OpenInPlace, Write, KeepAttributes, Flush, Link, Close, Replace, FlushFolder, Remove
+  Inspect, OpenAsItStands, OpenDescriptor, OpenFolder, CheckNewFiles, CheckReplaceable, CreateUnnamed,
+  CreateTemporary, OpenInPlace, Write, KeepAttributes, Flush, Link, Keep, Close, Replace, FlushFolder, Remove
 };
 
 struct StepFailure {
@@ -55,10 +55,11 @@ class FailingSteps : public FileSteps {
     if (auto code = Fails(Step::OpenFolder)) return *code;
     return steps_.OpenFolder(path, folder);
   }
-  std::error_code CheckRenames(Folder& folder) override {
-    if (auto code = Fails(Step::CheckRenames)) return *code;
-    return steps_.CheckRenames(folder);
+  std::error_code CheckNewFiles(Folder& folder) override {
+    if (auto code = Fails(Step::CheckNewFiles)) return *code;
+    return steps_.CheckNewFiles(folder);
   }
+  void RemoveLeftTemporaries(Folder& folder) override { steps_.RemoveLeftTemporaries(folder); }
   std::error_code CheckReplaceable(Folder& folder, const NativePath& name) override {
     if (auto code = Fails(Step::CheckReplaceable)) return *code;
     return steps_.CheckReplaceable(folder, name);
@@ -94,6 +95,10 @@ class FailingSteps : public FileSteps {
   std::error_code Link(Folder& folder, File& file, const NativePath& name) override {
     if (auto code = Fails(Step::Link)) return *code;
     return steps_.Link(folder, file, name);
+  }
+  std::error_code Keep(File& file) override {
+    if (auto code = Fails(Step::Keep)) return *code;
+    return steps_.Keep(file);
   }
   std::error_code Close(File& file) override {
     const std::error_code closed = steps_.Close(file);
@@ -178,6 +183,9 @@ inline void CheckStepCase(const StepCase& c, FileSteps& system) {
       case EWriteError::Left::IncompletePage:
         EXPECT_EQ(c.outcome, Outcome::IncompletePage);
         EXPECT_EQ(e.Page(), PathToUtf8(path));
+        break;
+      case EWriteError::Left::IncompleteNewFile:
+        ADD_FAILURE() << "written in place through a link, where the case has a plain page: " << e.Page();
         break;
       case EWriteError::Left::UnflushedNewPage:
         EXPECT_EQ(c.outcome, Outcome::UnflushedNewPage);

@@ -29,7 +29,7 @@ class MemoryFileSteps : public FileSteps {
   std::map<std::string, Entry> files;
   std::set<std::string> folders;
   bool unnamedFiles = true;  // the system has files with no name (O_TMPFILE)
-  bool renamesRefused = false;  // the folder is append-only
+  bool newFilesRefused = false;  // the folder takes no new file, or lets none take another's place
   // Each call, as "Step(argument)", in order.
   std::vector<std::string> calls;
 
@@ -76,10 +76,11 @@ class MemoryFileSteps : public FileSteps {
     folder = std::make_unique<HeldFolder>(Ascii(path));
     return {};
   }
-  std::error_code CheckRenames(Folder&) override {
-    calls.push_back("CheckRenames");
-    return renamesRefused ? std::make_error_code(std::errc::operation_not_permitted) : std::error_code();
+  std::error_code CheckNewFiles(Folder&) override {
+    calls.push_back("CheckNewFiles");
+    return newFilesRefused ? std::make_error_code(std::errc::operation_not_permitted) : std::error_code();
   }
+  void RemoveLeftTemporaries(Folder& folder) override { calls.push_back("RemoveLeftTemporaries(" + PathOf(folder) + ")"); }
   std::error_code CheckReplaceable(Folder& folder, const NativePath& name) override {
     calls.push_back("CheckReplaceable(" + In(folder, name) + ")");
     return {};
@@ -127,6 +128,10 @@ class MemoryFileSteps : public FileSteps {
     Open& open = static_cast<Open&>(file);
     open.path = In(folder, name);
     files[open.path] = Entry{TargetKind::RegularFile, open.content, open.attributes, ""};
+    return {};
+  }
+  std::error_code Keep(File&) override {
+    calls.push_back("Keep");
     return {};
   }
   std::error_code Close(File&) override {

@@ -39,7 +39,14 @@ inline const std::vector<StepRow>& SharedStepRows() {
       {"PageCannotBeWritten", {{CheckReplaceable, AccessDenied}}, true, Outcome::CreateError},
       {"PageOnAReadOnlyMedium", {{CheckReplaceable, ReadOnly}}, true, Outcome::CreateError},
       {"PageBusy", {{CheckReplaceable, Busy}}, true, Outcome::CreateError},
+      // A refused temporary file refuses the save, whatever the code: a full disk may answer so (FAT says
+      // "not permitted"), and writing over the old page would lose it.
       {"NoNewFileInTheFolder", {{CreateUnnamed, AccessDenied}}, false, Outcome::CreateError},
+      {"TemporaryRefusedKeepsTheOldPage", {{CreateUnnamed, AccessDenied}}, true, Outcome::CreateError},
+      {"NamedTemporaryNotPermittedKeepsTheOldPage", {{CreateUnnamed, NotSupported}, {CreateTemporary, NotPermitted}},
+       true, Outcome::CreateError},
+      {"NamedTemporaryOnAReadOnlyMedium", {{CreateUnnamed, NotSupported}, {CreateTemporary, ReadOnly}}, true,
+       Outcome::CreateError},
       // A full disk (no block, no inode, no quota left) is never a reason to write over the old page.
       {"DiskFullRefusesTheSave", {{CreateUnnamed, DiskFull}}, true, Outcome::CreateError},
       {"QuotaExceededRefusesTheSave", {{CreateUnnamed, QuotaExceeded}}, true, Outcome::CreateError},
@@ -47,18 +54,15 @@ inline const std::vector<StepRow>& SharedStepRows() {
        Outcome::CreateError},
       {"EveryTemporaryNameTaken", {{CreateUnnamed, NotSupported}, {CreateTemporary, NameTaken}}, true,
        Outcome::CreateError},
-      // The folder takes no new file, or lets none take another's place: the page itself is written, and a
-      // failure then says it is incomplete.
-      {"TemporaryRefusedPageWrittenInPlace", {{CreateUnnamed, AccessDenied}}, true, Outcome::Saved},
-      {"NamedTemporaryRefusedPageWrittenInPlace", {{CreateUnnamed, NotSupported}, {CreateTemporary, AccessDenied}},
-       true, Outcome::Saved},
-      {"NoTemporaryOnAReadOnlyFolder", {{CreateUnnamed, NotSupported}, {CreateTemporary, ReadOnly}}, true,
-       Outcome::Saved},
-      {"AppendOnlyFolderPageWrittenInPlace", {{CheckRenames, NotPermitted}}, true, Outcome::Saved},
-      {"AppendOnlyFolderNewPageWrittenInPlace", {{CheckRenames, NotPermitted}}, false, Outcome::Saved},
-      {"AppendOnlyFolderDiskFull", {{CheckRenames, NotPermitted}, {Write, DiskFull}}, true, Outcome::IncompletePage},
-      {"InPlaceRefused", {{CreateUnnamed, AccessDenied}, {OpenInPlace, AccessDenied}}, true, Outcome::CreateError},
-      {"InPlaceDiskFull", {{CreateUnnamed, AccessDenied}, {Write, DiskFull}}, true, Outcome::IncompletePage},
+      // The folder itself says it takes no new file, or lets none take another's place: the page itself is
+      // written, and a failure then says it is incomplete.
+      {"ReadOnlyFolderPageWrittenInPlace", {{CheckNewFiles, AccessDenied}}, true, Outcome::Saved},
+      {"ReadOnlyMediumPageWrittenInPlace", {{CheckNewFiles, ReadOnly}}, true, Outcome::Saved},
+      {"AppendOnlyFolderPageWrittenInPlace", {{CheckNewFiles, NotPermitted}}, true, Outcome::Saved},
+      {"AppendOnlyFolderNewPageWrittenInPlace", {{CheckNewFiles, NotPermitted}}, false, Outcome::Saved},
+      {"AppendOnlyFolderDiskFull", {{CheckNewFiles, NotPermitted}, {Write, DiskFull}}, true, Outcome::IncompletePage},
+      {"InPlaceRefused", {{CheckNewFiles, AccessDenied}, {OpenInPlace, AccessDenied}}, true, Outcome::CreateError},
+      {"InPlaceDiskFull", {{CheckNewFiles, AccessDenied}, {Write, DiskFull}}, true, Outcome::IncompletePage},
       // A step of the temporary file fails: the old page stays whole.
       {"DiskFullWhileWriting", {{Write, DiskFull}}, true, Outcome::WriteError},
       {"QuotaExceededWhileWriting", {{Write, QuotaExceeded}}, true, Outcome::WriteError},
@@ -67,6 +71,7 @@ inline const std::vector<StepRow>& SharedStepRows() {
       {"AttributesNotKept", {{KeepAttributes, NotPermitted}}, true, Outcome::CreateError},
       {"NewPageAttributesNotSet", {{KeepAttributes, AccessDenied}}, false, Outcome::CreateError},
       {"FlushFails", {{Flush, IoError}}, true, Outcome::WriteError},
+      {"KeepRefused", {{Keep, AccessDenied}}, true, Outcome::CreateError},
       {"CloseFails", {{Close, DiskFull}}, true, Outcome::WriteError},
       {"RenameRefused", {{Replace, AccessDenied}}, true, Outcome::CreateError},
       {"RenameBusy", {{Replace, Busy}}, true, Outcome::CreateError},
@@ -83,6 +88,7 @@ inline const std::vector<StepRow>& SharedStepRows() {
        Outcome::CreateError},
       {"NamedTemporaryRenameRefused", {{CreateUnnamed, NotSupported}, {Replace, AccessDenied}}, true,
        Outcome::CreateError},
+      {"NamedTemporaryKeepRefused", {{CreateUnnamed, NotSupported}, {Keep, AccessDenied}}, true, Outcome::CreateError},
       {"NamedTemporarySaved", {{CreateUnnamed, NotSupported}}, true, Outcome::Saved},
   };
   return rows;
