@@ -197,9 +197,9 @@ std::optional<Start> CarriedAt(const Chars& c, std::size_t at) {
   if (value >= c.size() || c[value] == '#' || IsInvisible(c[value]) || EndsEveryAddress(c[value])) {
     return std::nullopt;
   }
-  const std::optional<SpanKind> kind = SchemeAt(c, value) ? SchemeAt(c, value)
-                                       : WindowsPathAt(c, value) ? WindowsPathAt(c, value)
-                                                                 : HostAt(c, value);
+  std::optional<SpanKind> kind = SchemeAt(c, value);
+  if (!kind) kind = WindowsPathAt(c, value);
+  if (!kind) kind = HostAt(c, value);
   return Start{value, kind.value_or(SpanKind::Carried), opener};
 }
 
