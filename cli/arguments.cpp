@@ -38,7 +38,7 @@ constexpr OptionSpec kOptions[] = {
      "write the plain addresses instead, one a line, for\ndownload tools that read a list (wget -i, aria2c -i)"},
     {"crlf", 0, Option::Crlf, std::nullopt, "", "end the lines of the list with CR LF instead of LF"},
     {"quiet", 'q', Option::Quiet, std::nullopt, "",
-     "no progress bar and no note of the number counted:\nonly failures are said"},
+     "no progress bar and no notes (the number counted, the\naddress a redirect carried, what a replaced page could\nnot keep): only failures are said"},
     {"help", 'h', Option::Help, std::nullopt, "", "show this help and exit"},
     {"version", 'V', Option::Version, std::nullopt, "", "show the version and exit"},
 };
@@ -211,6 +211,12 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
       request.Last = positionals[0];
       break;
     case 2:
+      // A number, then what is none: the last number came first.
+      if (IsNumber(positionals[0]) && !IsNumber(positionals[1])) {
+        return UsageError{"the address comes before the last number: give '" + Utf8Text(positionals[1]) + "' " +
+                          Utf8Text(positionals[0]) + ", not " + Utf8Text(positionals[0]) + " '" +
+                          Utf8Text(positionals[1]) + "'"};
+      }
       request.Address = positionals[0];
       request.Last = positionals[1];
       break;
@@ -232,28 +238,39 @@ ADDRESS is the address of one file of the series, as copied from a browser:
   marbelo-page -o pics https://example.com/pics/017.jpg 95
   marbelo-page --list https://example.com/pics/IMG_0017.jpg 95 | wget -i -
 
-ADDRESS is taken as it was pasted: the white space around it goes, and so
-do one pair of quotes or brackets around it and a sentence's full stop or
-comma after it ("<https://example.com/p/01.jpg>." is the address inside);
-a line break inside it is refused. A Windows path is a file: address
-(D:\Scans\01.tif is file:///D:/Scans/01.tif, \\nas\p\01.jpg is
-file://nas/p/01.jpg), and a host without a scheme gets https://, as in a
-browser (example.com/p/01.jpg). A host beyond ASCII is written in the
-ASCII form clients look it up by (xn--...). Addresses that name no file
-(mailto:, data:, javascript:, ...) are refused.
+ADDRESS is taken as it was pasted: the one address in the text is found as
+a link-detecting reader finds it, the markup around it giving the address
+it carries (in [photo](https://example.com/p/017.jpg), the address inside);
+a text with two different addresses, or none, is refused. What Unicode
+calls white space or default-ignorable goes from around it and is refused
+inside it; the brackets, quotes and full stops of every script go as the
+ASCII ones do (full-width and corner brackets, the ideographic full stop).
+An address a redirect carries in its query is the one taken; a defanged
+one (hxxps://) is refused. Without a scheme, a numeric host or localhost
+gets http:// (192.168.1.10/cam/01.jpg), another host https://
+(example.com/p/01.jpg), and //host/... gets https:; a "\" in a web
+address is a "/". A Windows path is a file: address in each of its forms
+(D:\Scans\01.tif and \\?\D:\Scans\01.tif are file:///D:/Scans/01.tif,
+\\nas\p\01.jpg is file://nas/p/01.jpg). A host beyond ASCII is written in
+the ASCII form clients look it up by (UTS #46, non-transitional: xn--...).
+Addresses that name no file (mailto:, data:, javascript:, ...) are
+refused.
 
-The number counted is the last run of digits in the address's path that
-is not in the file's extension (.mp3, .mp4, .7z) nor in a density or size
-(@2x, 1280x720): the folder is what stands before it, the extension what
-follows it (https://example.com/pics/, 017, .jpg; or .../IMG_, 0017,
-.jpg; or .../track, 07, .mp3). A path without one counts the query's last
-number (topic.php?page=2); the host's, the port's and the fragment's
-digits and a %XX's never count. Where the file name holds other numbers,
-one line on standard error says which is counted; --glob counts any other.
+The number counted is the file name's last run of digits that counts: not
+its extension's (.mp3, .7z), nor one with a unit or a mark after it
+(1080p, @2x, 1280x720), nor a version's, a total's or a duplicate's mark
+(v2, 1-of-20, (1)), nor a path parameter's (;jsessionid=...). Without one,
+the query's number counts where its name says so (topic.php?page=2, but
+not cover.jpg?w=800), then a folder's; the host's, the port's, the
+fragment's and a %XX's digits never count. The folder is what stands
+before the number, the extension what follows it (https://example.com/pics/,
+017, .jpg). Where nothing counts, the refusal says what was looked at and
+gives a --glob pattern; where the file name holds other numbers, one line
+on standard error says which is counted, before anything else is said.
 A number copied with leading zeros keeps its length as the least number of
-digits (017 counts 017, 018, ...). A link's text is the address's last
-path segment (IMG_0017.jpg). Without ADDRESS the folder and the extension
-are empty and the first number is 0.
+digits (017 counts 017, 018, ...). A link's text is the address's last path
+segment (IMG_0017.jpg; 017/ where the address ends in "/"). Without ADDRESS
+the folder and the extension are empty and the first number is 0.
 
 )" + OptionLines() + R"(
 Numbers are decimal or hexadecimal ($1F, 0x1F); a negative first number is
@@ -262,7 +279,8 @@ the white space around it. With ADDRESS or --first, numbers go up to
 9223372036854775807 (2^63 - 1), as --glob counts, and a LAST below the
 first is refused (030.jpg and 12: "the last number '12' is below the first,
 '030'"); without them, the window's 32-bit numbers. A LAST forgotten after
-ADDRESS is wrong usage. "--" ends the options.
+ADDRESS is wrong usage, and so is a LAST before ADDRESS. "--" ends the
+options.
 
 Addresses are written as every client follows them: what may not stand in
 an address (blanks, quotes, <, >, \, ^, `, {, |, } and every character beyond

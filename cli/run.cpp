@@ -77,10 +77,11 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
     });
   } else {
     const CommandLinePage page = ResolvePage(request, hosts);
-    const PageNumbers numbers = ReadNumbers(page, progress);
+    // Said before the numbers are read, so that a refused range has its explanation before it.
     if (!request.Quiet) {
       for (const std::string& note : page.Notes) Report(streams, note);
     }
+    const PageNumbers numbers = ReadNumbers(page, progress);
     // Addresses every client follows, the same in a list and in a page's
     // hrefs, and link texts any browser shows.
     const Text& folder = page.Request.Folder;
@@ -90,11 +91,13 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
     LinkTexts link{hrefFolder, hrefExtension, "", "", true};
     Text shownFolder, shownExtension = HtmlText(extension);
     if (page.ShowsLastSegment) {
-      if (extension.find('/') != std::string::npos) {
+      const std::size_t slash = extension.find('/');
+      if (slash != std::string::npos && slash + 1 < extension.size()) {
         // The number stands in a folder: the last segment is the same for every link.
         shownExtension = HtmlText(LastPathSegment(extension));
         link.ShowsTheNumber = false;
-      } else {
+      } else if (!folder.ends_with('/')) {
+        // The number's own segment, with the "/" after it where it is a folder ("017/").
         shownFolder = HtmlText(LastPathSegment(folder));
       }
     }
@@ -106,7 +109,9 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
     });
   }
   progress.Finish();
-  for (const std::string& line : notKept) Report(streams, line);
+  if (!request.Quiet) {
+    for (const std::string& line : notKept) Report(streams, line);
+  }
 }
 
 // The window's words, the system's reason, and what the failure left.

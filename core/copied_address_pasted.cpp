@@ -3,90 +3,21 @@
 
 #include <algorithm>
 
+#include "address_spans.h"
 #include "code_page.h"
 #include "errors.h"
+#include "host_shape.h"
+#include "unicode_properties.h"
 
 namespace marbelo {
 namespace {
 
-constexpr TextView kNoBreakSpace = "\xC2\xA0";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool AllDigits(TextView text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit<char>); }
-
-struct Wrapper {
-  TextView Open, Close;
-};
-// ASCII quotes and brackets, a word processor's quotes (U+201C, U+201D)
-// and the guillemets of Russian text (U+00AB, U+00BB), in UTF-8.
-constexpr Wrapper kWrappers[] = {
-    {"\"", "\""},
-    {"'", "'"},
-    {"<", ">"},
-    {"(", ")"},
-    {"[", "]"},
-    {"\xE2\x80\x9C", "\xE2\x80\x9D"},
-    {"\xC2\xAB", "\xC2\xBB"},
-};
-
-// Whether the wrapper's opening at the start is closed only at the end:
-// "(a)(b)" is no pair.
-bool IsWrappedIn(TextView text, const Wrapper& wrapper) {
-  if (text.size() < wrapper.Open.size() + wrapper.Close.size() || !text.starts_with(wrapper.Open) ||
-      !text.ends_with(wrapper.Close)) {
-    return false;
-  }
-  if (wrapper.Open == wrapper.Close) return true;
-  int depth = 0;
-  for (std::size_t at = 0; at + wrapper.Close.size() < text.size(); ++at) {
-    if (text.substr(at).starts_with(wrapper.Open)) ++depth;
-    if (text.substr(at).starts_with(wrapper.Close) && --depth == 0) return false;
-  }
-  return true;
-}
-
-// A wrapper at one end whose partner is nowhere in the text: a selection
-// that took one character too many. None of them starts an address, and
-// an address hardly ends in one.
-TextView WithoutLoneWrapper(TextView text) {
-  for (const Wrapper& wrapper : kWrappers) {
-    const TextView afterOpen = text.substr(std::min(wrapper.Open.size(), text.size()));
-    if (text.starts_with(wrapper.Open) && afterOpen.find(wrapper.Close) == TextView::npos) return afterOpen;
-    const TextView beforeClose = text.substr(0, text.size() - std::min(wrapper.Close.size(), text.size()));
-    if (text.ends_with(wrapper.Close) && beforeClose.find(wrapper.Open) == TextView::npos) return beforeClose;
-  }
-  return text;
-}
-
-// The punctuation of the sentence an address ends, as text-to-link
-// converters leave it out: a ")" stays when it closes a "(" of the address.
-TextView WithoutClosingPunctuation(TextView text) {
-  while (!text.empty()) {
-    const char last = text.back();
-    const bool unopened =
-        last == ')' && std::count(text.begin(), text.end(), ')') > std::count(text.begin(), text.end(), '(');
-    if (TextView(".,;:!?").find(last) == TextView::npos && !unopened) break;
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-TextView Unwrapped(TextView pasted) {
-  TextView text = WithoutClosingPunctuation(TrimPasted(pasted));
-  const auto pair = std::find_if(std::begin(kWrappers), std::end(kWrappers),
-                                 [&](const Wrapper& wrapper) { return IsWrappedIn(text, wrapper); });
-  if (pair != std::end(kWrappers)) {
-    text = text.substr(pair->Open.size(), text.size() - pair->Open.size() - pair->Close.size());
-  } else {
-    text = WithoutLoneWrapper(text);
-  }
-  return WithoutClosingPunctuation(TrimPasted(text));
-}
+constexpr const char* kGiveOne = "give the address of one file of the series";
 
 std::string CodePointName(char32_t code) {
   constexpr char kHex[] = "0123456789ABCDEF";
   std::string name = "U+";
-  for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(code >> shift) & 0xF];
+  for (int shift = code > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4) name += kHex[(code >> shift) & 0xF];
   return name;
 }
 
@@ -106,11 +37,28 @@ void RefuseControlCharacters(TextView address) {
   }
 }
 
-bool IsDrivePath(TextView text) {
-  return text.size() >= 3 && IsLetter(text[0]) && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
+// What is left invisible in an address once its host is in ASCII (where
+// IDNA maps such characters itself): no one meant it there.
+void RefuseInvisibleCharacters(TextView address) {
+  for (std::size_t at = 0; at < address.size();) {
+    const Utf8Character c = DecodeUtf8(address, at);
+    if (IsDefaultIgnorable(c.Code)) {
+      throw Error("the address holds an invisible character (" + CodePointName(c.Code) + ") after '" +
+                  Text(address.substr(0, at)) + "': give the address without it");
+    }
+    at += c.Length;
+  }
 }
 
-bool IsUncPath(TextView text) { return text.size() > 2 && text.starts_with("\\\\") && text[2] != '\\'; }
+char Lower(char c) { return IsLetter(c) ? static_cast<char>(c | 0x20) : c; }
+
+bool EqualsIgnoringCase(TextView a, TextView b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool StartsWithIgnoringCase(TextView text, TextView start) {
+  return text.size() >= start.size() && EqualsIgnoringCase(text.substr(0, start.size()), start);
+}
 
 // A Windows path in an address: "\" as "/", and the "%", "#" and "?" of a
 // name escaped, which an address would read as an escape, a fragment and a
@@ -145,48 +93,38 @@ TextView SchemeOf(TextView address) {
 bool NamesNoFile(TextView scheme) {
   static constexpr TextView kNoFile[] = {"about",  "blob", "data", "javascript", "magnet",
                                          "mailto", "sms",  "tel",  "urn",        "vbscript"};
-  Text lower(scheme);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return std::find(std::begin(kNoFile), std::end(kNoFile), lower) != std::end(kNoFile);
+  return std::any_of(std::begin(kNoFile), std::end(kNoFile), [&](TextView name) { return EqualsIgnoringCase(name, scheme); });
 }
 
-bool IsHostCharacter(char c) {
-  return IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || IsBeyondAscii(c);
-}
-
-bool IsDottedQuad(TextView name) {
-  int parts = 0;
-  for (std::size_t start = 0; start <= name.size(); ++parts) {
-    const std::size_t dot = std::min(name.find('.', start), name.size());
-    if (!AllDigits(name.substr(start, dot - start))) return false;
-    start = dot + 1;
+void RefuseSchemeOfNoFile(TextView scheme) {
+  if (NamesNoFile(scheme)) {
+    throw Error("the address's scheme '" + Text(scheme) + ":' names no file: " + kGiveOne);
   }
-  return parts == 4;
 }
 
-// Whether the text before the first "/" reads as a host, as an address bar
-// takes one: a name with a port ("localhost:8080"), four numbers, or a
-// dotted name whose last label starts with a letter ("h.example",
-// "пример.рф"; "2019.05" is a folder); a user name and a password may come
-// before it. A text without a "/" is a file's name ("017.jpg").
-bool StartsWithHost(TextView address) {
-  const std::size_t slash = address.find('/');
-  if (slash == TextView::npos) return false;
-  TextView host = address.substr(0, slash);
-  if (const std::size_t at = host.rfind('@'); at != TextView::npos) host.remove_prefix(at + 1);
-  bool port = false;
-  if (const std::size_t colon = host.rfind(':'); colon != TextView::npos) {
-    const TextView digits = host.substr(colon + 1);
-    if (!AllDigits(digits) || digits.size() > 5) return false;
-    host = host.substr(0, colon);
-    port = true;
+// The schemes the URL standard calls special: in their addresses a "\" is a "/".
+bool IsSpecial(TextView scheme) {
+  static constexpr TextView kSpecial[] = {"file", "ftp", "http", "https", "ws", "wss"};
+  return std::any_of(std::begin(kSpecial), std::end(kSpecial), [&](TextView name) { return EqualsIgnoringCase(name, scheme); });
+}
+
+// A web address's "\" as "/", as browsers read it, up to its query;
+// JSON's escaped "\/" first, where the address was pasted out of JSON.
+Text WithSlashes(TextView address) {
+  Text out;
+  const bool json = address.find(":\\/") != TextView::npos || address.starts_with("\\/");
+  const std::size_t query = std::min(address.find_first_of("?#"), address.size());
+  for (std::size_t at = 0; at < address.size(); ++at) {
+    if (json && address.substr(at, 2) == "\\/") {
+      out += '/';
+      ++at;
+    } else if (address[at] == '\\' && at < query) {
+      out += '/';
+    } else {
+      out += address[at];
+    }
   }
-  if (host.empty() || host[0] == '.' || !std::all_of(host.begin(), host.end(), IsHostCharacter)) return false;
-  if (port) return true;
-  if (host.ends_with('.')) host.remove_suffix(1);  // a fully qualified "h.example."
-  const std::size_t dot = host.rfind('.');
-  if (dot == TextView::npos || dot + 1 == host.size()) return false;
-  return IsLetter(host[dot + 1]) || IsBeyondAscii(host[dot + 1]) || IsDottedQuad(host);
+  return out;
 }
 
 // The address with the host of its authority, which follows its first
@@ -200,7 +138,8 @@ Text WithAsciiHost(Text address, const HostAscii& hosts) {
   std::size_t hostEnd = authority.size();
   if (const std::size_t colon = authority.rfind(':');
       colon != TextView::npos && colon >= hostStart &&
-      (colon + 1 == authority.size() || AllDigits(authority.substr(colon + 1)))) {
+      (colon + 1 == authority.size() ||
+       std::all_of(authority.begin() + static_cast<std::ptrdiff_t>(colon) + 1, authority.end(), IsDigit<char>))) {
     hostEnd = colon;
   }
   const Text host(authority.substr(hostStart, hostEnd - hostStart));
@@ -211,42 +150,145 @@ Text WithAsciiHost(Text address, const HostAscii& hosts) {
   return address;
 }
 
-}  // namespace
-
-TextView TrimPasted(TextView text) {
-  for (;;) {
-    if (!text.empty() && IsBlank(text.front())) {
-      text.remove_prefix(1);
-    } else if (text.starts_with(kNoBreakSpace)) {
-      text.remove_prefix(kNoBreakSpace.size());
-    } else if (!text.empty() && IsBlank(text.back())) {
-      text.remove_suffix(1);
-    } else if (text.ends_with(kNoBreakSpace)) {
-      text.remove_suffix(kNoBreakSpace.size());
-    } else {
-      return text;
-    }
-  }
+// A path of Windows's own forms: "\\?\C:\…" and "\\.\C:\…" the drive
+// path they name, "\\?\UNC\host\…" the share path.
+Text WithoutLongPathPrefix(TextView path) {
+  if (!path.starts_with("\\\\?\\") && !path.starts_with("\\\\.\\")) return Text(path);
+  const TextView rest = path.substr(4);
+  if (rest.size() >= 3 && IsLetter(rest[0]) && rest[1] == ':' && (rest[2] == '\\' || rest[2] == '/')) return Text(rest);
+  if (StartsWithIgnoringCase(rest, "UNC\\") && rest.size() > 4) return "\\\\" + Text(rest.substr(4));
+  throw Error("the path '" + Text(path) + "' names a device or a volume, which no file: address reaches: give its drive or share path (C:\\…, \\\\host\\share\\…)");
 }
 
-Text TakePastedAddress(TextView pasted, const HostAscii& hosts) {
-  const TextView text = Unwrapped(pasted);
-  if (text.empty()) throw Error("the address is empty: give the address of one file of the series");
-  RefuseControlCharacters(text);
-  if (IsDrivePath(text)) return "file:///" + PathInAddress(text);
-  if (IsUncPath(text)) return WithAsciiHost("file:" + PathInAddress(text), hosts);
+Text WindowsPathAddress(TextView pasted, const HostAscii& hosts) {
+  const Text path = WithoutLongPathPrefix(pasted);
+  if (path.starts_with("\\\\")) return WithAsciiHost("file:" + PathInAddress(path), hosts);
+  return "file:///" + PathInAddress(path);
+}
 
+// The authority of an address without a scheme: up to its first "/" or "\".
+TextView AuthorityOf(TextView address) { return address.substr(0, std::min(address.find_first_of("/\\"), address.size())); }
+
+// The address a span of the text names.
+Text SpanAddress(TextView text, SpanKind kind, const HostAscii& hosts) {
+  RefuseControlCharacters(text);
+  switch (kind) {
+    case SpanKind::WindowsPath: return WindowsPathAddress(text, hosts);
+    case SpanKind::NoFileScheme: RefuseSchemeOfNoFile(SchemeOf(text)); break;
+    case SpanKind::Scheme: {
+      const TextView scheme = SchemeOf(text);
+      RefuseSchemeOfNoFile(scheme);
+      return WithAsciiHost(IsSpecial(scheme) ? WithSlashes(text) : Text(text), hosts);
+    }
+    case SpanKind::ProtocolRelative: return WithAsciiHost("https:" + WithSlashes(text), hosts);
+    case SpanKind::Host:
+      return WithAsciiHost((IsNumericOrLocalHost(AuthorityOf(text)) ? "http://" : "https://") + WithSlashes(text), hosts);
+    case SpanKind::Carried:
+    case SpanKind::Word: break;
+  }
+  // Relative, or of a scheme of its own: as written, but for a Windows path's "\".
   const TextView scheme = SchemeOf(text);
-  if (NamesNoFile(scheme)) {
-    throw Error("the address's scheme '" + Text(scheme) +
-                ":' names no file: give the address of one file of the series");
-  }
-  if (!scheme.empty() && text.substr(scheme.size() + 1).starts_with("//")) {
-    return WithAsciiHost(Text(text), hosts);
-  }
-  if (text.starts_with("//")) return WithAsciiHost(Text(text), hosts);
-  if (StartsWithHost(text)) return WithAsciiHost("https://" + Text(text), hosts);
+  RefuseSchemeOfNoFile(scheme);
+  if (scheme.empty() && text.find('\\') != TextView::npos) return PathInAddress(text);
   return Text(text);
 }
+
+Text PercentDecoded(TextView text) {
+  Text out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '%' && at + 2 < text.size() && HexDigitValue(text[at + 1]) >= 0 && HexDigitValue(text[at + 2]) >= 0) {
+      out += static_cast<char>(HexDigitValue(text[at + 1]) * 16 + HexDigitValue(text[at + 2]));
+      at += 2;
+    } else {
+      out += text[at];
+    }
+  }
+  return out;
+}
+
+// The addresses a redirect carries in its query ("…/url?q=https%3A%2F%2F…",
+// "…/?url=https%3A…"): values that are whole web addresses, percent-decoded,
+// where the address around them names no numbered file of its own.
+std::vector<Text> CarriedAddresses(TextView address) {
+  const std::size_t question = address.find('?');
+  if (question == TextView::npos) return {};
+  const TextView path = address.substr(0, question);
+  const TextView name = path.substr(path.rfind('/') + 1);
+  if (std::any_of(name.begin(), name.end(), IsDigit<char>)) return {};
+  const TextView query = address.substr(question + 1, address.find('#', question) - question - 1);
+  std::vector<Text> carried;
+  for (std::size_t start = 0; start <= query.size();) {
+    const std::size_t end = std::min(query.find('&', start), query.size());
+    const TextView parameter = query.substr(start, end - start);
+    start = end + 1;
+    const std::size_t equals = parameter.find('=');
+    if (equals == TextView::npos) continue;
+    const Text value = PercentDecoded(parameter.substr(equals + 1));
+    if ((StartsWithIgnoringCase(value, "http://") || StartsWithIgnoringCase(value, "https://")) &&
+        std::find(carried.begin(), carried.end(), value) == carried.end()) {
+      carried.push_back(value);
+    }
+  }
+  return carried;
+}
+
+bool HoldsWhiteSpace(TextView text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Character c = DecodeUtf8(text, at);
+    if (IsWhiteSpace(c.Code)) return true;
+    at += c.Length;
+  }
+  return false;
+}
+
+std::string Listed(const std::vector<Text>& addresses) {
+  std::string list;
+  for (const Text& address : addresses) list += (list.empty() ? "'" : ", '") + address + "'";
+  return list;
+}
+
+PastedAddress Read(TextView pasted, const HostAscii& hosts) {
+  const std::vector<AddressSpan> spans = FindAddressSpans(pasted);
+  if (spans.empty()) {
+    const TextView text = TrimInvisible(pasted);
+    if (!HoldsWhiteSpace(text)) throw Error(std::string("the address is empty: ") + kGiveOne);
+    throw Error("the text holds no address: " + std::string(kGiveOne));
+  }
+  // An address that names no file is none beside one that does.
+  const bool namesAFile =
+      std::any_of(spans.begin(), spans.end(), [](const AddressSpan& span) { return span.Kind != SpanKind::NoFileScheme; });
+  std::vector<Text> addresses;
+  for (const AddressSpan& span : spans) {
+    if (namesAFile && span.Kind == SpanKind::NoFileScheme) continue;
+    const Text address = SpanAddress(pasted.substr(span.Begin, span.End - span.Begin), span.Kind, hosts);
+    if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) addresses.push_back(address);
+  }
+  if (addresses.size() > 1) {
+    throw Error("the text holds " + std::to_string(addresses.size()) + " addresses (" + Listed(addresses) +
+                "): give one");
+  }
+  RefuseInvisibleCharacters(addresses.front());
+  PastedAddress taken{addresses.front(), std::nullopt};
+  const std::vector<Text> carried = CarriedAddresses(taken.Address);
+  if (carried.size() > 1) {
+    throw Error("the address '" + taken.Address + "' carries " + std::to_string(carried.size()) +
+                " addresses in its query (" + Listed(carried) + "): give one");
+  }
+  if (carried.size() == 1) {
+    // Each carried address is shorter than the one that carries it: this ends.
+    PastedAddress inner = Read(carried.front(), hosts);
+    inner.CarriedBy = taken.Address;
+    return inner;
+  }
+  return taken;
+}
+
+}  // namespace
+
+TextView TrimPasted(TextView text) { return TrimInvisible(text); }
+
+PastedAddress ReadPastedAddress(TextView pasted, const HostAscii& hosts) { return Read(pasted, hosts); }
+
+Text TakePastedAddress(TextView pasted, const HostAscii& hosts) { return Read(pasted, hosts).Address; }
 
 }  // namespace marbelo

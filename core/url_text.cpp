@@ -34,7 +34,10 @@ void AppendPercentEncoded(Text& out, TextView address) {
   }
 }
 
-TextView LastPathSegment(TextView address) noexcept { return address.substr(address.rfind('/') + 1); }
+TextView LastPathSegment(TextView address) noexcept {
+  const TextView body = address.ends_with('/') ? address.substr(0, address.size() - 1) : address;
+  return address.substr(body.rfind('/') + 1);
+}
 
 Text HrefText(TextView address) {
   Text out;

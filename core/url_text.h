@@ -13,7 +13,9 @@ Text PercentEncoded(TextView address);
 void AppendPercentEncoded(Text& out, TextView address);
 
 // What follows the address's last "/": its last path segment, a page
-// link's text (the whole address where it has no "/").
+// link's text (the whole address where it has no "/"); where the address
+// ends in "/", the segment before it with its "/" ("…/017/" gives "017/"),
+// so that every link has a text to click.
 TextView LastPathSegment(TextView address) noexcept;
 
 // The address as a page's href holds it: percent-encoded, and "&" as

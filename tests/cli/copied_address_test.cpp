@@ -12,6 +12,10 @@
 #include "cli/system_services.h"
 #include "core/errors.h"
 #include "test_text.h"
+#include "tests/support/unicode_data.h"
+#ifdef _WIN32
+#include "win32/host_ascii.h"
+#endif
 
 namespace marbelo::test {
 namespace {
@@ -148,6 +152,223 @@ TEST_P(CopiedAddress, ListsFromItsNumberToTheLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CopiedAddress, testing::ValuesIn(kCopied));
+
+// --- Pasted texts ------------------------------------------------------------
+
+// A text as people paste it, with LAST: the address taken and the first and
+// last lines of its --list (or of its page's links), or the refusal; what
+// standard error says. Each principle of the reading has its rows.
+struct PastedCase {
+  std::string principle;
+  std::vector<std::string> arguments;
+  std::string taken;               // the address taken; empty where the run is refused
+  std::string firstLine, lastLine;  // of --list, or of the page's links
+  std::string err = "";            // standard error, without the "marbelo-page: " of each line
+  int exitCode = 0;
+  bool page = false;
+};
+
+void PrintTo(const PastedCase& c, std::ostream* out) {
+  *out << c.principle << " " << testing::PrintToString(c.arguments);
+}
+
+// The lines standard error has, each after the program's name.
+std::string Said(const std::string& lines) {
+  std::string out;
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = std::min(lines.find('\n', start), lines.size());
+    out += "marbelo-page: " + lines.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+// The characters of a property by the database's ranges: the first of each, and the last of each.
+std::pair<std::string, std::string> RangeEnds(const std::vector<UcdRange>& ranges) {
+  std::pair<std::string, std::string> ends;
+  for (const UcdRange& range : ranges) {
+    ends.first += Utf8Of(range.First);
+    ends.second += Utf8Of(range.Last);
+  }
+  return ends;
+}
+
+std::vector<PastedCase> PastedCases() {
+  const std::string address = "https://example.com/p/017.jpg";
+  const std::string first = "https://example.com/p/017.jpg", last = "https://example.com/p/020.jpg";
+  std::vector<PastedCase> cases = {
+      // Markup gives the address it carries; two addresses are refused; one shown twice is one.
+      {"markup", {"[photo](https://example.com/p/017.jpg)", "20"}, address, first, last},
+      {"markup", {"<a href=\"https://example.com/p/017.jpg\">https://example.com/p/017.jpg</a>", "20"}, address, first,
+       last},
+      {"markup", {"[url=https://example.com/p/017.jpg]Photo 17[/url]", "20"}, address, first, last},
+      {"markup", {"<img src=\"pics/017.jpg\" alt=\"Photo 17\">", "20"}, "pics/017.jpg", "pics/017.jpg", "pics/020.jpg"},
+      {"markup", {"<https://example.com/p/017.jpg|photo> **Photos:** `https://example.com/p/017.jpg`", "20"}, address,
+       first, last},
+      {"markup", {"{\"src\": \"https:\\/\\/example.com\\/p\\/017.jpg\"}", "20"}, address, first, last},
+      {"markup",
+       {"<a href=\"https://example.com/p/017.jpg\"><img src=\"https://example.com/t/017.jpg\"></a>", "20"},
+       "", "", "",
+       "the text holds 2 addresses ('https://example.com/p/017.jpg', 'https://example.com/t/017.jpg'): give one", 1},
+      {"markup", {"the photos are on the server", "20"}, "", "", "",
+       "the text holds no address: give the address of one file of the series", 1},
+      // Scripts' punctuation goes as the ASCII one does.
+      {"punctuation", {"\xEF\xBC\x88https://example.com/p/017.jpg\xEF\xBC\x89", "20"}, address, first, last},
+      {"punctuation", {"\xE3\x80\x8Chttps://example.com/p/017.jpg\xE3\x80\x8D\xE3\x80\x82", "20"}, address, first, last},
+      {"punctuation", {"\xE2\x80\x9Ahttps://example.com/p/017.jpg\xE2\x80\x98\xE2\x80\xA6", "20"}, address, first, last},
+      // "网址：…。谢谢！": the sentence goes on after its full stop, without a blank.
+      {"punctuation",
+       {"\xE7\xBD\x91\xE5\x9D\x80\xEF\xBC\x9Ahttps://example.com/p/017.jpg\xE3\x80\x82\xE8\xB0\xA2\xE8\xB0\xA2\xEF\xBC\x81",
+        "20"},
+       address, first, last},
+      // A query's number counts only where its name says it counts; a redirect's address is the one taken.
+      {"query", {"https://cdn.example.com/images/cover.jpg?w=800&h=600", "1200"}, "", "", "",
+       "the address 'https://cdn.example.com/images/cover.jpg?w=800&h=600' has no number that counts: its file name "
+       "cover.jpg holds none; w=800 and h=600 in its query name no count (a query's number counts under a name that "
+       "says so: page, p, n, start, ...); --glob counts one, as in --glob "
+       "'https://cdn.example.com/images/cover.jpg?w=800&h=[600-LAST]'",
+       1},
+      {"query", {"https://example.com/forum/viewtopic.php?t=123&start=40", "60"},
+       "https://example.com/forum/viewtopic.php?t=123&start=40", "https://example.com/forum/viewtopic.php?t=123&start=40",
+       "https://example.com/forum/viewtopic.php?t=123&start=60"},
+      {"query", {"https://example.com/2019/photo.jpg?page=2", "4"}, "https://example.com/2019/photo.jpg?page=2",
+       "https://example.com/2019/photo.jpg?page=2", "https://example.com/2019/photo.jpg?page=4"},
+      {"query",
+       {"https://www.google.com/url?sa=t&url=https%3A%2F%2Fexample.com%2Fp%2F017.jpg&usg=AOvVaw2x9", "20"}, address,
+       first, last,
+       "taking the address carried in the query of "
+       "'https://www.google.com/url?sa=t&url=https%3A%2F%2Fexample.com%2Fp%2F017.jpg&usg=AOvVaw2x9': " +
+           address},
+      // A number with a unit or a mark, a version, a total, a duplicate's mark, a path parameter: no counter.
+      {"units", {"https://example.com/p/episode_01_1080p.mkv", "12"}, "https://example.com/p/episode_01_1080p.mkv",
+       "https://example.com/p/episode_01_1080p.mkv", "https://example.com/p/episode_12_1080p.mkv"},
+      {"units", {"https://example.com/p/file_01_v2.jpg", "12"}, "https://example.com/p/file_01_v2.jpg",
+       "https://example.com/p/file_01_v2.jpg", "https://example.com/p/file_12_v2.jpg"},
+      {"units", {"https://example.com/p/photo_1-of-20.jpg;jsessionid=9F2A", "20"},
+       "https://example.com/p/photo_1-of-20.jpg;jsessionid=9F2A", "https://example.com/p/photo_1-of-20.jpg;jsessionid=9F2A",
+       "https://example.com/p/photo_20-of-20.jpg;jsessionid=9F2A"},
+      {"units", {"C:\\Users\\me\\Downloads\\IMG_0017 (1).jpg", "18"}, "file:///C:/Users/me/Downloads/IMG_0017 (1).jpg",
+       "file:///C:/Users/me/Downloads/IMG_0017%20(1).jpg", "file:///C:/Users/me/Downloads/IMG_0018%20(1).jpg"},
+      {"units", {"https://example.com/p/cover_1080p.jpg", "9"}, "", "", "",
+       "the address 'https://example.com/p/cover_1080p.jpg' has no number that counts: in its file name "
+       "cover_1080p.jpg, 1080p is a number with a unit or mark; --glob counts one, as in --glob "
+       "'https://example.com/p/cover_[1080-LAST]p.jpg'",
+       1},
+      // The note that names the number counted comes before the refusal of its range.
+      {"notes", {"https://example.com/p/IMG_2019_0017.jpg", "12"}, "https://example.com/p/IMG_2019_0017.jpg", "", "",
+       "counting the 0017 in IMG_2019_0017.jpg, not the 2019; --glob counts another, as in --glob "
+       "'https://example.com/p/IMG_[2019-LAST]_0017.jpg'\n"
+       "the last number '12' is below the first, '0017': a page counts up from its first number to its last",
+       1},
+      // Hosts as clients take them.
+      {"hosts", {"192.168.1.10/cam/0001.jpg", "3"}, "http://192.168.1.10/cam/0001.jpg",
+       "http://192.168.1.10/cam/0001.jpg", "http://192.168.1.10/cam/0003.jpg"},
+      {"hosts", {"//cdn.example.com/p/017.jpg", "20"}, "https://cdn.example.com/p/017.jpg",
+       "https://cdn.example.com/p/017.jpg", "https://cdn.example.com/p/020.jpg"},
+      {"hosts", {"https://example.com\\p\\017.jpg", "20"}, address, first, last},
+      {"hosts", {"hxxps://example[.]com/p/017.jpg", "20"}, "", "", "",
+       "the address 'hxxps://example[.]com/p/017.jpg' is defanged, written so that no one opens it by mistake: write "
+       "it as it is meant ('https://example.com/p/017.jpg') to fetch its series",
+       1},
+      // Windows's path forms.
+      {"windows", {"\\\\?\\C:\\Users\\me\\IMG_0017.jpg", "20"}, "file:///C:/Users/me/IMG_0017.jpg",
+       "file:///C:/Users/me/IMG_0017.jpg", "file:///C:/Users/me/IMG_0020.jpg"},
+      {"windows", {"\\\\?\\UNC\\nas\\photos\\IMG_0017.jpg", "20"}, "file://nas/photos/IMG_0017.jpg",
+       "file://nas/photos/IMG_0017.jpg", "file://nas/photos/IMG_0020.jpg"},
+      {"windows", {"pics\\017.jpg", "18"}, "pics/017.jpg", "pics/017.jpg", "pics/018.jpg"},
+      // Every link has a text a browser shows.
+      {"link texts", {"https://example.com/gallery/017/", "20"}, "https://example.com/gallery/017/",
+       "<a href=\"https://example.com/gallery/017/\">017/</a><br>",
+       "<a href=\"https://example.com/gallery/020/\">020/</a><br>", "", 0, true},
+      {"link texts", {"https://example.com/017/photos/", "18"}, "https://example.com/017/photos/",
+       "<a href=\"https://example.com/017/photos/\">photos/</a><br>",
+       "<a href=\"https://example.com/018/photos/\">photos/</a><br>", "", 0, true},
+      {"link texts", {"https://example.com/p/IMG_0017.jpg", "18"}, "https://example.com/p/IMG_0017.jpg",
+       "<a href=\"https://example.com/p/IMG_0017.jpg\">IMG_0017.jpg</a><br>",
+       "<a href=\"https://example.com/p/IMG_0018.jpg\">IMG_0018.jpg</a><br>", "", 0, true},
+  };
+  // Every blank and invisible character of Unicode around the address goes, by the database's ranges:
+  // the first of each range before the address, the last of each after it.
+  const auto white = RangeEnds(UcdPropertyRanges("PropList.txt", "White_Space"));
+  const auto ignorable = RangeEnds(UcdPropertyRanges("DerivedCoreProperties.txt", "Default_Ignorable_Code_Point"));
+  cases.push_back({"invisible", {white.first + ignorable.first + "example.com/p/017.jpg" + ignorable.second + white.second, "20"},
+                   address, first, last});
+  cases.push_back({"invisible", {"\xEF\xBB\xBF" "\xE2\x80\x8B" + address, "20"}, address, first, last});
+  // One inside it is refused by its code point: the database's last default-ignorable one.
+  const UcdRange lastIgnorable = UcdPropertyRanges("DerivedCoreProperties.txt", "Default_Ignorable_Code_Point").back();
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04lX", static_cast<unsigned long>(lastIgnorable.Last));
+  cases.push_back({"invisible",
+                   {"https://example.com/p/01" + Utf8Of(lastIgnorable.Last) + "7.jpg", "20"},
+                   "", "", "",
+                   std::string("the address holds an invisible character (") + name +
+                       ") after 'https://example.com/p/01': give the address without it",
+                   1});
+  // The brackets of every script wrap it: the database's first and last pairs.
+  const std::vector<UcdBracket> brackets = UcdBrackets();
+  for (const UcdBracket* bracket : {&brackets.front(), &brackets[brackets.size() - 2]}) {
+    cases.push_back({"punctuation", {Utf8Of(bracket->Code) + address + Utf8Of(bracket->Pair) + ".", "20"}, address,
+                     first, last});
+  }
+  // One host on both systems: UTS #46, non-transitional, or a refusal that says what to write.
+  PastedCase idna{"hosts", {"https://fa\xC3\x9F.de/p/01.jpg", "3"}, "https://xn--fa-hia.de/p/01.jpg",
+                  "https://xn--fa-hia.de/p/01.jpg", "https://xn--fa-hia.de/p/03.jpg"};
+#ifdef _WIN32
+  if (!win::SystemHostAscii().UsesIcu()) {
+    idna = {"hosts", idna.arguments, "", "", "",
+            "the host 'fa\xC3\x9F.de' is refused by IDNA: this system converts its U+00DF otherwise than browsers do "
+            "(it has no ICU for UTS #46's non-transitional processing, only IdnToAscii): write the host in its xn-- "
+            "form, as a browser's address bar shows it",
+            1};
+  }
+#endif
+  cases.push_back(idna);
+  return cases;
+}
+
+class PastedText : public testing::TestWithParam<PastedCase> {};
+
+TEST_P(PastedText, GivesTheAddressMeantOrSaysWhyNot) {
+  const PastedCase& c = GetParam();
+  if (!c.taken.empty()) {
+    const PageRequest request = Resolve(c.arguments);
+    EXPECT_EQ(request.Folder + request.First + request.Extension, c.taken);
+  }
+  std::vector<std::string> arguments = c.arguments;
+  if (!c.page) arguments.insert(arguments.begin(), "--list");
+  ScratchFolder folder;
+  const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, arguments, folder.Path());
+  EXPECT_EQ(outcome.ExitCode, c.exitCode);
+  EXPECT_EQ(outcome.Err, c.err.empty() ? "" : Said(c.err));
+  if (c.exitCode != 0) {
+    EXPECT_EQ(outcome.Out, "");
+    return;
+  }
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < outcome.Out.size();) {
+    const std::size_t end = std::min(outcome.Out.find('\n', start), outcome.Out.size());
+    std::string line = outcome.Out.substr(start, end - start);
+    if (line.ends_with('\r')) line.pop_back();
+    if (!c.page || line.starts_with("<a ")) lines.push_back(line);
+    start = end + 1;
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), c.firstLine);
+  EXPECT_EQ(lines.back(), c.lastLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PastedText, testing::ValuesIn(PastedCases()));
+
+// Given the wrong way round, ADDRESS and LAST are wrong usage.
+TEST(PastedText, LastBeforeTheAddressIsWrongUsage) {
+  ScratchFolder folder;
+  const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, {"20", "https://example.com/p/017.jpg"}, folder.Path());
+  EXPECT_EQ(outcome.ExitCode, 2);
+  EXPECT_EQ(outcome.Err,
+            "marbelo-page: the address comes before the last number: give 'https://example.com/p/017.jpg' 20, not 20 "
+            "'https://example.com/p/017.jpg'\nTry 'marbelo-page --help' for more information.\n");
+  EXPECT_EQ(outcome.Out, "");
+}
 
 // What the program refuses, out loud: its exit status, its one line, and no output.
 TEST(CopiedAddress, RefusedOutLoudByTheProgram) {

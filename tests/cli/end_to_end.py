@@ -59,6 +59,9 @@ class Usage(Scratch):
             (["1", "--folder"], "option '--folder' needs a value"),
             (["--crlf", "1"], "option '--crlf' needs '--list'"),
             (["a", "b", "c"], "too many arguments, from 'c' on"),
+            (["20", "https://example.com/p/017.jpg"], "the address comes before the last number: give "
+                                                      "'https://example.com/p/017.jpg' 20, not 20 "
+                                                      "'https://example.com/p/017.jpg'"),
         ]
         for args, problem in cases:
             with self.subTest(args=args):
@@ -117,6 +120,20 @@ class Failures(Scratch):
             (["mailto:a@b.example", "5"], b"the address's scheme 'mailto:' names no file: give the address of one "
                                           b"file of the series"),
             (["https://h.example/a\nb/1.jpg", "5"], b"the address holds a line break: give one address"),
+            (["see https://h.example/p/1.jpg or https://h.example/q/1.jpg", "5"],
+             b"the text holds 2 addresses ('https://h.example/p/1.jpg', 'https://h.example/q/1.jpg'): give one"),
+            (["no address here", "5"], b"the text holds no address: give the address of one file of the series"),
+            (["hxxp://h[.]example/p/1.jpg", "5"], b"the address 'hxxp://h[.]example/p/1.jpg' is defanged, written so "
+                                                  b"that no one opens it by mistake: write it as it is meant "
+                                                  b"('http://h.example/p/1.jpg') to fetch its series"),
+            (["https://h.example/p/0\u200d1.jpg", "5"], b"the address holds an invisible character (U+200D) after "
+                                                         b"'https://h.example/p/0': give the address without it"),
+            (["https://h.example/i/cover.jpg?w=800", "5"], b"the address 'https://h.example/i/cover.jpg?w=800' has no "
+                                                           b"number that counts: its file name cover.jpg holds none; "
+                                                           b"w=800 in its query names no count (a query's number "
+                                                           b"counts under a name that says so: page, p, n, start, ...); "
+                                                           b"--glob counts one, as in --glob "
+                                                           b"'https://h.example/i/cover.jpg?w=[800-LAST]'"),
             (["--first", "\u0430", "5"], "'\u0430' is not a valid integer value".encode()),
             (["--width", "-2", "5"], b"the width '-2' is below 0"),
             (["--width", "two", "5"], b"'two' is not a valid integer value"),
@@ -128,6 +145,17 @@ class Failures(Scratch):
         for args, message in cases:
             with self.subTest(args=args):
                 self.check(args if "-o" in args else ["-o", str(self.dir / "page")] + args, message)
+                self.assertEqual(list(self.dir.iterdir()), [])
+
+    def test_the_note_on_the_number_counted_comes_before_a_refusal_and_q_silences_it(self):
+        note = (b"marbelo-page: counting the 0017 in IMG_2019_0017.jpg, not the 2019; --glob counts another, as in "
+                b"--glob 'https://h.example/p/IMG_[2019-LAST]_0017.jpg'\n")
+        refusal = (b"marbelo-page: the last number '12' is below the first, '0017': a page counts up from its first "
+                   b"number to its last\n")
+        for quiet, said in [([], note + refusal), (["-q"], refusal)]:
+            with self.subTest(quiet=quiet):
+                done = run(quiet + ["-o", str(self.dir / "page"), "https://h.example/p/IMG_2019_0017.jpg", "12"])
+                self.assertEqual((done.returncode, done.stderr, done.stdout), (1, said, b""))
                 self.assertEqual(list(self.dir.iterdir()), [])
 
     def test_stream_write_error(self):

@@ -54,7 +54,7 @@ const CounterCase kExtensions[] = {
     {"https://h.example/a/take2.m4a", CounterParts{"https://h.example/a/take", "2", ".m4a"}},
     {"https://h.example/a/clip.3gp", std::nullopt},
     {"https://h.example/a/backup.001", CounterParts{"https://h.example/a/backup.", "001", ""}},
-    {"https://h.example/a/v1.abcdef9", CounterParts{"https://h.example/a/v1.abcdef", "9", "", {{21, "1"}}}},
+    {"https://h.example/a/v1.abcdef9", CounterParts{"https://h.example/a/v1.abcdef", "9", ""}},  // v1: a version
     {"https://h.example/a1/.mp3", CounterParts{"https://h.example/a", "1", "/.mp3"}},
 };
 INSTANTIATE_TEST_SUITE_P(Extensions, SplitAtCounterTest, testing::ValuesIn(kExtensions));
@@ -66,18 +66,19 @@ const CounterCase kDensitiesAndSizes[] = {
     {"https://h.example/p/0005-1280x720.jpg", CounterParts{"https://h.example/p/", "0005", "-1280x720.jpg"}},
     {"https://h.example/p/800X600_12.jpg", CounterParts{"https://h.example/p/800X600_", "12", ".jpg"}},
     {"https://h.example/p/1280x720.jpg", std::nullopt},
-    {"https://h.example/p/a@2xl.png", CounterParts{"https://h.example/p/a@", "2", "xl.png"}},
+    {"https://h.example/p/a@2xl.png", std::nullopt},  // no density, but a number with a mark: 2xl
     // A season and an episode are no size.
     {"https://h.example/s/show.1x02.mkv", CounterParts{"https://h.example/s/show.1x", "02", ".mkv", {{25, "1"}}}},
     {"https://h.example/s/show.10x05.mkv", CounterParts{"https://h.example/s/show.10x", "05", ".mkv", {{25, "10"}}}},
 };
 INSTANTIATE_TEST_SUITE_P(DensitiesAndSizes, SplitAtCounterTest, testing::ValuesIn(kDensitiesAndSizes));
 
-// The query counts only where the path has no run; the fragment never.
+// The query counts only where the file name has no run, and only a number
+// whose parameter's name says it counts; the fragment never.
 const CounterCase kQueries[] = {
     {"https://h.example/forum/topic.php?page=2", CounterParts{"https://h.example/forum/topic.php?page=", "2", ""}},
     {"https://h.example/f/t.php?page=2&size=50#p3",
-     CounterParts{"https://h.example/f/t.php?page=2&size=", "50", "#p3"}},
+     CounterParts{"https://h.example/f/t.php?page=", "2", "&size=50#p3"}},
     {"http://h/p/a.jpg?n=1#2", CounterParts{"http://h/p/a.jpg?n=", "1", "#2"}},
     {"https://h7.example:8080/p/?page=2#3", CounterParts{"https://h7.example:8080/p/?page=", "2", "#3"}},
     {"https://h.example/p/#3", std::nullopt},
@@ -93,7 +94,8 @@ const CounterCase kEscapes[] = {
     {"https://h.example/a%2F1.jpg", CounterParts{"https://h.example/a%2F", "1", ".jpg"}},
     {"http://h/p/017%41", CounterParts{"http://h/p/", "017", "%41"}},
     {"http://h/p/%3017", CounterParts{"http://h/p/%30", "17", ""}},
-    {"http://h/p/v2/%E2%80%94", CounterParts{"http://h/p/v", "2", "/%E2%80%94"}},
+    {"http://h/p/n2/%E2%80%94", CounterParts{"http://h/p/n", "2", "/%E2%80%94"}},
+    {"http://h/p/v2/%E2%80%94", std::nullopt},  // v2: a version
     {"http://h/p/%e2%80%94.jpg", std::nullopt},
     {"http://h/p/017%2", CounterParts{"http://h/p/017%", "2", "", {{11, "017"}}}},  // no escape without two hex digits
 };
@@ -107,6 +109,71 @@ const CounterCase kOtherCandidates[] = {
      CounterParts{"https://h.example/p/2019-05-17_", "003", ".jpg", {{20, "2019"}, {25, "05"}, {28, "17"}}}},
 };
 INSTANTIATE_TEST_SUITE_P(OtherCandidates, SplitAtCounterTest, testing::ValuesIn(kOtherCandidates));
+
+// A number with a unit or a mark after it, a version, a total, a browser's
+// duplicate mark and a path parameter are no counter.
+const CounterCase kNoCounters[] = {
+    {"https://h.example/p/episode_01_1080p.mkv", CounterParts{"https://h.example/p/episode_", "01", "_1080p.mkv"}},
+    {"https://h.example/p/clip_03_4k_60fps.mp4", CounterParts{"https://h.example/p/clip_", "03", "_4k_60fps.mp4"}},
+    {"https://h.example/a/track_320kbps_07.mp3", CounterParts{"https://h.example/a/track_320kbps_", "07", ".mp3"}},
+    {"https://h.example/p/photo-800w.jpg", std::nullopt},
+    {"https://h.example/s/s01e05.mkv", CounterParts{"https://h.example/s/s01e", "05", ".mkv", {{21, "01"}}}},
+    {"https://h.example/p/file_01_v2.jpg", CounterParts{"https://h.example/p/file_", "01", "_v2.jpg"}},
+    {"https://h.example/p/file_01_v1.2.jpg", CounterParts{"https://h.example/p/file_", "01", "_v1.2.jpg"}},
+    {"https://h.example/p/rev2.jpg", CounterParts{"https://h.example/p/rev", "2", ".jpg"}},  // "v" within a word
+    {"https://h.example/p/photo_1-of-20.jpg", CounterParts{"https://h.example/p/photo_", "1", "-of-20.jpg"}},
+    {"https://h.example/p/page3of12.png", CounterParts{"https://h.example/p/page", "3", "of12.png"}},
+    {"https://h.example/p/IMG_0017%20(1).jpg", CounterParts{"https://h.example/p/IMG_", "0017", "%20(1).jpg"}},
+    {"https://h.example/p/IMG_0017(2).jpg", CounterParts{"https://h.example/p/IMG_", "0017", "(2).jpg"}},
+    {"https://h.example/p/017.jpg;jsessionid=0A1B2C3",
+     CounterParts{"https://h.example/p/", "017", ".jpg;jsessionid=0A1B2C3"}},
+    {"https://h.example/p;v=2/017.jpg", CounterParts{"https://h.example/p;v=2/", "017", ".jpg"}},
+    // A file: address's names hold a ";".
+    {"file:///C:/scans/a;01.tif", CounterParts{"file:///C:/scans/a;", "01", ".tif"}},
+};
+INSTANTIATE_TEST_SUITE_P(NoCounters, SplitAtCounterTest, testing::ValuesIn(kNoCounters));
+
+// The file name, then the query's counter, then the folders: a folder's
+// number never beats the others.
+const CounterCase kPlaces[] = {
+    {"https://h.example/2019/photo.jpg?page=2", CounterParts{"https://h.example/2019/photo.jpg?page=", "2", ""}},
+    {"https://h.example/2019/017.jpg?page=2", CounterParts{"https://h.example/2019/", "017", ".jpg?page=2"}},
+    {"https://h.example/f/t.php?t=123&start=40", CounterParts{"https://h.example/f/t.php?t=123&start=", "40", ""}},
+    {"https://h.example/f/t.php?chapter=3&page=2",
+     CounterParts{"https://h.example/f/t.php?chapter=3&page=", "2", "", {{34, "3"}}}},
+    {"https://h.example/f/t.php?Page_No=4", CounterParts{"https://h.example/f/t.php?Page_No=", "4", ""}},
+    {"https://h.example/f/t.php?a=1&amp;p=4", CounterParts{"https://h.example/f/t.php?a=1&amp;p=", "4", ""}},
+    {"https://cdn.h.example/i/cover.jpg?w=800&h=600", std::nullopt},
+    {"https://h.example/i/cover.jpg?Expires=1700000000&Signature=a1b2", std::nullopt},
+    {"https://h.example/gallery/017/", CounterParts{"https://h.example/gallery/", "017", "/"}},
+    {"https://h.example/017/photos/", CounterParts{"https://h.example/", "017", "/photos/"}},
+};
+INSTANTIATE_TEST_SUITE_P(Places, SplitAtCounterTest, testing::ValuesIn(kPlaces));
+
+// Where nothing counts, what was looked at: each run, where it is and why it is none.
+TEST(FindCounter, SaysWhatWasLookedAtWhereNothingCounts) {
+  const CounterSearch search = FindCounter("https://h.example/v2/cover_1080p.jpg?w=800&sig=x9");
+  EXPECT_EQ(search.Parts, std::nullopt);
+  EXPECT_EQ(search.FileName, "cover_1080p.jpg");
+  const struct {
+    std::size_t at;
+    const char* digits;
+    Place where;
+    NotCounted why;
+    const char* said;
+  } passed[] = {
+      {19, "2", Place::Folder, NotCounted::Version, "v2"},
+      {27, "1080", Place::FileName, NotCounted::Unit, "1080p"},
+      {39, "800", Place::Query, NotCounted::QueryName, "w=800"},
+      {48, "9", Place::Query, NotCounted::QueryText, "sig=x9"},
+  };
+  ASSERT_EQ(search.Passed.size(), std::size(passed));
+  for (std::size_t i = 0; i < std::size(passed); ++i) {
+    EXPECT_EQ(search.Passed[i], (PassedRun{{passed[i].at, passed[i].digits}, passed[i].where, passed[i].why, passed[i].said}));
+  }
+  EXPECT_EQ(FindCounter("https://h.example/gallery/").FileName, "gallery/");
+  EXPECT_TRUE(FindCounter("https://h.example/p/photo.jpg?q=x").Passed.empty());
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
