@@ -1,16 +1,15 @@
 #pragma once
-// The page's numbered lines, made from one line template whose number
-// fields are counted up in place, for both kinds of lines (the page held
-// whole and the page streamed): each program instantiates only its own.
+// The series' numbered lines, made from one laid line whose number places
+// are counted up in place, for both kinds of lines (the page held whole and
+// the page streamed).
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 
-#include "link_page.h"
 #include "number_text.h"
-#include "page_format.h"
-#include "page_writer.h"
+#include "page_numbers.h"
+#include "progress_display.h"
 #include "text.h"
 
 namespace marbelo {
@@ -21,7 +20,7 @@ using Places = std::array<std::size_t, 2>;
 
 // `around`'s texts with `number` in each place between them; `at` takes
 // where each place starts.
-inline Text LaidLine(std::span<const Text> around, TextView number, Places& at) {
+inline Text NumberedLine(std::span<const Text> around, TextView number, Places& at) {
   Text line(around[0]);
   for (std::size_t p = 0; p + 1 < around.size(); ++p) {
     at[p] = line.size();
@@ -74,7 +73,7 @@ class CountingLine {
  private:
   void Lay(const Text& number) {
     width_ = number.size();
-    line_ = LaidLine(around_, number, at_);
+    line_ = NumberedLine(around_, number, at_);
   }
 
   std::span<const Text> around_;
@@ -118,7 +117,7 @@ class CountingDecade {
   // `number` ends in "0", the decade's first.
   void Lay(const Text& number) {
     width_ = number.size();
-    Text line = LaidLine(around_, number, at_);
+    Text line = NumberedLine(around_, number, at_);
     line.append(lineEnd_);
     lineLength_ = line.size();
     block_.clear();
@@ -222,7 +221,7 @@ void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNu
   const std::int64_t last = numbers.Last;
   Places at;
   for (; n < 0; ++n) {
-    lines.Append(LaidLine(around, PadWithZeros(IntToText(n), numbers.PadWidth), at));
+    lines.Append(NumberedLine(around, PadWithZeros(IntToText(n), numbers.PadWidth), at));
     progress.Done(n);
     if (n == last) return;
   }
@@ -253,36 +252,5 @@ void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNu
 }
 
 }  // namespace numbered_lines
-
-template <typename Lines>
-void WriteLinkPage(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
-                   ProgressDisplay& progress) {
-  WriteLinkPage(lines, LinkTexts{folder, extension, "", extension}, numbers, progress);
-}
-
-template <typename Lines>
-void WriteLinkPage(Lines& lines, const LinkTexts& texts, const PageNumbers& numbers, ProgressDisplay& progress) {
-  const Text open = Text(kLinkOpen) + Text(texts.Folder);
-  const Text middle = Text(texts.Extension) + Text(kLinkMiddle) + Text(texts.ShownFolder);
-  const Text close = Text(texts.ShownExtension) + Text(kLinkClose);
-  const Text withNumberShown[] = {open, middle, close};
-  const Text withoutNumberShown[] = {open, middle + close};
-  lines.Append(kTitleLine);
-  lines.Append(kBodyLine);
-  if (texts.ShowsTheNumber) {
-    numbered_lines::WriteNumberedLines(lines, std::span<const Text>(withNumberShown), numbers, progress);
-  } else {
-    numbered_lines::WriteNumberedLines(lines, std::span<const Text>(withoutNumberShown), numbers, progress);
-  }
-  lines.Append(kCloseParagraphLine);
-  lines.Append(kCloseBodyLine);
-}
-
-template <typename Lines>
-void WriteAddressList(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
-                      ProgressDisplay& progress) {
-  const Text around[] = {Text(folder), Text(extension)};
-  numbered_lines::WriteNumberedLines(lines, around, numbers, progress);
-}
 
 }  // namespace marbelo
