@@ -38,6 +38,11 @@ void StreamLines::PutZeros(std::size_t count) {
   }
 }
 
+void StreamLines::HandOver(std::size_t bytes) {
+  size_ = 0;
+  sink_.Write(TextView(buffer_.get(), std::min(bytes, capacity_)));
+}
+
 void StreamLines::Flush() {
   if (size_ == 0) return;
   const std::size_t size = size_;

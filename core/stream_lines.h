@@ -64,6 +64,13 @@ class StreamLines {
   // Hands what is buffered to the sink.
   void Flush();
 
+  // For lines made in the buffer itself: its room, and the hand-over of
+  // its first `bytes` with the buffer kept as it is, empty for Append but
+  // holding those bytes still.
+  char* Buffer() noexcept { return buffer_.get(); }
+  std::size_t Capacity() const noexcept { return capacity_; }
+  void HandOver(std::size_t bytes);
+
  private:
   ByteSink& sink_;
   char lineEnd_[2] = {};

@@ -120,7 +120,58 @@ TEST(WriteSeries, AListHasOneAddressALineWithItsLineEnd) {
   }
 }
 
+// Where two long texts first differ, and a little of each there.
+std::string FirstDifference(const std::string& got, const std::string& wanted) {
+  if (got == wanted) return "";
+  std::size_t at = 0;
+  while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return "at byte " + std::to_string(at) + ": got \"" + got.substr(from, 80) + "\", wanted \"" +
+         wanted.substr(from, 80) + "\"";
+}
+
+// Where the buffer holds hundreds of lines, runs of them are counted up in
+// the buffer itself: across the widths' edges, padded or not, up to the
+// greatest number, one number place or two, each chunk whole lines.
 using test::RecordingDisplay;
+
+TEST(WriteSeries, RunsCountedInTheBufferGiveEveryLine) {
+  struct Case {
+    std::int64_t first, last;
+    std::size_t pad;
+  };
+  const Case cases[] = {{0, 25000, 0},     {95, 100904, 0},  {990, 1010, 0},   {7, 40123, 6},
+                        {999000, 1003456, 0}, {INT64_MAX - 23456, INT64_MAX, 0}, {12340, 99999, 0},
+                        {100, 1099, 0},   {100, 1999, 0},   {0, 2345, 1000}};
+  for (const Case& c : cases) {
+    for (const LineForm form : {LineForm::CommandLineList, LineForm::WindowPage}) {
+      const LaidLine line = LayLine({"p/", ".x"}, form);
+      std::string expected = IsPage(form) ? std::string(test::kPageHead).substr(0, 0) : "";
+      for (std::int64_t n = c.first;; ++n) {
+        const std::string number = Padded(n, c.pad);
+        expected += IsPage(form) ? "<a href=\"p/" + number + ".x\">" + number + ".x</a><br>\n" : "p/" + number + ".x\n";
+        if (n == c.last) break;
+      }
+      if (IsPage(form)) {
+        expected = "<html><title>:: Dazo MARBELO ::</title>\n<body><p>\n" + expected + "</p></html>\n</body>\n";
+      }
+      for (const std::size_t buffer : {std::size_t{16384}, std::size_t{65536}, std::size_t{200000}, StreamLines::kBufferBytes}) {
+        SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last) + " pad " + std::to_string(c.pad) +
+                     " buffer " + std::to_string(buffer));
+        ChunkSink sink;
+        RecordingDisplay display;
+        StreamLines lines(sink, "\n", buffer);
+        WriteSeries(lines, line, PageNumbers{c.first, c.last, c.pad, true}, display);
+        lines.Flush();
+        EXPECT_EQ(FirstDifference(sink.Joined(), expected), "");
+        for (const std::string& chunk : sink.chunks) EXPECT_TRUE(!chunk.empty() && chunk.size() <= buffer);
+        // The display ends on the last line.
+        ASSERT_FALSE(display.calls.empty());
+        EXPECT_EQ(display.calls.back(), "progress " + std::to_string(static_cast<std::uint64_t>(c.last - c.first)));
+      }
+    }
+  }
+}
 
 struct Stop {};
 
