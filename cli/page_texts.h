@@ -5,7 +5,7 @@
 #include "arguments.h"
 #include "core/host_ascii.h"
 #include "core/page_request.h"
-#include "core/page_writer.h"
+#include "core/page_numbers.h"
 
 namespace marbelo::cli {
 

@@ -10,8 +10,8 @@
 #include "core/errors.h"
 #include "core/page_request.h"
 #include "core/page_format.h"
-#include "core/page_writer.h"
-#include "core/url_text.h"
+#include "core/series_writer.h"
+#include "core/stream_lines.h"
 #include "page_texts.h"
 #include "progress_bar.h"
 #include "resources/version.h"
@@ -69,12 +69,11 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
   ProgressBar progress(std::move(draw));
 
   // Every failure of the pattern or the numbers comes before the output is touched.
+  const LineForm form = request.List ? LineForm::CommandLineList : LineForm::CommandLinePage;
   std::vector<std::string> notKept;
   if (request.Glob) {
     const UrlGlob glob = ReadGlobPattern(*request.Glob);
-    notKept = WriteLines(request, streams, store, [&](StreamLines& lines) {
-      request.List ? WriteGlobList(lines, glob, progress) : WriteGlobPage(lines, glob, progress);
-    });
+    notKept = WriteLines(request, streams, store, [&](StreamLines& lines) { WriteGlobSeries(lines, glob, form, progress); });
   } else {
     const CommandLinePage page = ResolvePage(request, hosts);
     // Said before the numbers are read, so that a refused range has its explanation before it.
@@ -84,29 +83,11 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
     const PageNumbers numbers = ReadNumbers(page, progress);
     // Addresses every client follows, the same in a list and in a page's
     // hrefs, and link texts any browser shows.
-    const Text& folder = page.Request.Folder;
-    const Text& extension = page.Request.Extension;
-    const Text listFolder = PercentEncoded(folder), listExtension = PercentEncoded(extension);
-    const Text hrefFolder = HrefText(folder), hrefExtension = HrefText(extension);
-    LinkTexts link{hrefFolder, hrefExtension, "", "", true};
-    Text shownFolder, shownExtension = HtmlText(extension);
-    if (page.ShowsLastSegment) {
-      const std::size_t slash = extension.find('/');
-      if (slash != std::string::npos && slash + 1 < extension.size()) {
-        // The number stands in a folder: the last segment is the same for every link.
-        shownExtension = HtmlText(LastPathSegment(extension));
-        link.ShowsTheNumber = false;
-      } else if (!folder.ends_with('/')) {
-        // The number's own segment, with the "/" after it where it is a folder ("017/").
-        shownFolder = HtmlText(LastPathSegment(folder));
-      }
-    }
-    link.ShownFolder = shownFolder;
-    link.ShownExtension = shownExtension;
-    notKept = WriteLines(request, streams, store, [&](StreamLines& lines) {
-      request.List ? WriteAddressList(lines, listFolder, listExtension, numbers, progress)
-                   : WriteLinkPage(lines, link, numbers, progress);
-    });
+    const LaidLine line =
+        LayLine({page.Request.Folder, page.Request.Extension,
+                 page.ShowsLastSegment ? LinkText::LastPathSegment : LinkText::NumberAndExtension},
+                form);
+    notKept = WriteLines(request, streams, store, [&](StreamLines& lines) { WriteSeries(lines, line, numbers, progress); });
   }
   progress.Finish();
   if (!request.Quiet) {

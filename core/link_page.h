@@ -18,12 +18,8 @@ namespace marbelo {
 // left empty.
 void BuildLinkPage(PageLines& lines, const PageRequest& request, ProgressDisplay& progress);
 
-// The exact size in bytes of the page BuildLinkPage writes, CR LF included;
-// nothing when it does not fit in 64 bits.
-std::optional<std::uint64_t> LinkPageByteCount(std::size_t folderLength, std::size_t extensionLength,
-                                               std::int32_t first, std::int32_t last, std::size_t padWidth);
-
-// Puts "0" in front of the text until it has `width` characters.
-Text PadWithZeros(TextView numberText, std::size_t width);
+// The exact size in bytes of the page BuildLinkPage writes for the request
+// and its numbers, CR LF included; nothing when it does not fit in 64 bits.
+std::optional<std::uint64_t> LinkPageByteCount(const PageRequest& request, const PageNumbers& numbers);
 
 }  // namespace marbelo

@@ -103,6 +103,11 @@ std::basic_string_view<Char> TrimmedOfBlanks(std::basic_string_view<Char> text) 
 
 }  // namespace
 
+Text PadWithZeros(TextView numberText, std::size_t width) {
+  if (numberText.size() >= width) return Text(numberText);
+  return Text(width - numberText.size(), '0') + Text(numberText);
+}
+
 Text TrimBlanks(TextView text) { return Text(TrimmedOfBlanks(text)); }
 
 std::wstring_view TrimBlanks(std::wstring_view text) noexcept { return TrimmedOfBlanks(text); }

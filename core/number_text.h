@@ -22,6 +22,9 @@ std::int64_t TextToInt64(TextView text);
 Text IntToText(std::int32_t value);
 Text IntToText(std::int64_t value);
 
+// Puts "0" in front of the text until it has `width` characters.
+Text PadWithZeros(TextView numberText, std::size_t width);
+
 // Removes every character with a code from 0 to 32 at both ends.
 Text TrimBlanks(TextView text);
 // The same on a wide text, such as a caption the window shows.

@@ -1,16 +1,16 @@
 #pragma once
-// The page's numbered lines, made from one line template whose number
-// fields are counted up in place, for both kinds of lines (the page held
-// whole and the page streamed): each program instantiates only its own.
+// The series' numbered lines, made from one laid line whose number places
+// are counted up in place, for both kinds of lines (the page held whole and
+// the page streamed).
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <span>
 
-#include "link_page.h"
 #include "number_text.h"
-#include "page_format.h"
-#include "page_writer.h"
+#include "page_numbers.h"
+#include "progress_display.h"
 #include "text.h"
 
 namespace marbelo {
@@ -21,7 +21,7 @@ using Places = std::array<std::size_t, 2>;
 
 // `around`'s texts with `number` in each place between them; `at` takes
 // where each place starts.
-inline Text LaidLine(std::span<const Text> around, TextView number, Places& at) {
+inline Text NumberedLine(std::span<const Text> around, TextView number, Places& at) {
   Text line(around[0]);
   for (std::size_t p = 0; p + 1 < around.size(); ++p) {
     at[p] = line.size();
@@ -74,7 +74,7 @@ class CountingLine {
  private:
   void Lay(const Text& number) {
     width_ = number.size();
-    line_ = LaidLine(around_, number, at_);
+    line_ = NumberedLine(around_, number, at_);
   }
 
   std::span<const Text> around_;
@@ -118,7 +118,7 @@ class CountingDecade {
   // `number` ends in "0", the decade's first.
   void Lay(const Text& number) {
     width_ = number.size();
-    Text line = LaidLine(around_, number, at_);
+    Text line = NumberedLine(around_, number, at_);
     line.append(lineEnd_);
     lineLength_ = line.size();
     block_.clear();
@@ -209,6 +209,100 @@ void WriteWidelyPaddedLines(Lines& lines, std::span<const Text> around, const Pa
   }
 }
 
+// Lines whose own buffer can be handed over whole and kept as it is, so
+// that the next run of lines is made by changing the digits in it.
+template <typename Lines>
+concept CountsInPlace = requires(Lines& lines, const Lines& held, std::size_t bytes) {
+  { lines.Buffer() } -> std::same_as<char*>;
+  { held.Capacity() } -> std::same_as<std::size_t>;
+  lines.Flush();
+  lines.HandOver(bytes);
+};
+
+// Adds `by` to the number in digits [0, digits) at each of `places`
+// places `at`, in each of `copies` lines `stride` bytes apart, all alike:
+// the first place of the first line is counted up, and only the digits
+// that changed there are written to the others. The caller knows no carry
+// leaves the digits.
+inline void AddToEveryCopy(char* text, const Places& at, std::size_t places, std::size_t digits, std::size_t copies,
+                           std::size_t stride, std::uint64_t by) {
+  char* const first = text + at[0];
+  std::size_t changed = digits;
+  for (std::uint64_t carry = by; carry != 0 && changed > 0;) {
+    --changed;
+    const std::uint64_t sum = static_cast<std::uint64_t>(first[changed] - '0') + carry;
+    first[changed] = static_cast<char>('0' + sum % 10);
+    carry = sum / 10;
+  }
+  // Digit by digit, each a plain store a line: most often only one changed.
+  for (std::size_t digit = changed; digit < digits; ++digit) {
+    const char value = first[digit];
+    for (std::size_t p = 0; p < places; ++p) {
+      char* out = text + at[p] + digit;
+      for (std::size_t copy = 0; copy < copies; ++copy, out += stride) *out = value;
+    }
+  }
+}
+
+// The greatest number that has `width` digits, or the greatest of 64 bits.
+inline std::int64_t GreatestOfWidth(std::size_t width) {
+  std::int64_t greatest = 9;
+  for (std::size_t w = 1; w < width; ++w) {
+    if (greatest > (INT64_MAX - 9) / 10) return INT64_MAX;
+    greatest = greatest * 10 + 9;
+  }
+  return greatest;
+}
+
+// The lines from `n` (0 or more) in runs of whole groups of 10^k lines in
+// the sink's own buffer: the first run laid there, each later one made
+// from it by adding to the digits above the group's in place, with no
+// copy of a line. Gives the number after the last line handed over: `n`
+// itself where no such run fits (a range too short, a line too long for
+// the buffer), and always a number up to `last`, so that a line is left.
+template <CountsInPlace Lines>
+std::int64_t CountInPlace(Lines& lines, std::span<const Text> around, std::int64_t n, std::int64_t last,
+                          std::size_t padWidth, NumberProgress& progress) {
+  const std::size_t places = around.size() - 1;
+  const std::size_t width = std::max(padWidth, IntToText(n).size());
+  std::size_t length = lines.LineEnd().size() + places * width;
+  for (const Text& text : around) length += text.size();
+  // The group: 10^k lines that differ only in their last k digits, the
+  // largest that fits (leaving digits above it) and at least a hundred.
+  std::size_t k = 0;
+  std::uint64_t group = 1;
+  while (k + 1 < width && group <= lines.Capacity() / 10 / length) {
+    group *= 10;
+    ++k;
+  }
+  if (k < 2 || static_cast<std::uint64_t>(n) % group != 0) return n;
+  // As many groups a run as the buffer holds: each hand-over as large as the buffer's.
+  const std::uint64_t groups = lines.Capacity() / (group * length);
+  const auto run = static_cast<std::int64_t>(groups * group);
+  const std::int64_t bound = std::min(last, GreatestOfWidth(width));
+  // Two runs at least, and a line left after the last.
+  if (bound - n < 2 * run) return n;
+
+  lines.Flush();
+  char* buffer = lines.Buffer();
+  const std::size_t runBytes = static_cast<std::size_t>(run) * length;
+  CountingDecade decade(around, lines.LineEnd(), n, padWidth);
+  for (std::size_t at = 0; at < runBytes; at += decade.Block().size(), decade.Next()) {
+    std::copy_n(decade.Block().data(), decade.Block().size(), buffer + at);
+  }
+  Places at{};
+  NumberedLine(around, PadWithZeros(IntToText(n), padWidth), at);
+  for (;;) {
+    lines.HandOver(runBytes);
+    progress.DoneThrough(n, n + run - 1);
+    n += run;
+    if (bound - n < run) return n;
+    for (std::uint64_t g = 0; g < groups; ++g) {
+      AddToEveryCopy(buffer + g * group * length, at, places, width - k, group, length, groups);
+    }
+  }
+}
+
 // One line for every number from first to last, the number text in each
 // place between the texts of `around`; Progress set after each line.
 template <typename Lines>
@@ -222,12 +316,21 @@ void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNu
   const std::int64_t last = numbers.Last;
   Places at;
   for (; n < 0; ++n) {
-    lines.Append(LaidLine(around, PadWithZeros(IntToText(n), numbers.PadWidth), at));
+    lines.Append(NumberedLine(around, PadWithZeros(IntToText(n), numbers.PadWidth), at));
     progress.Done(n);
     if (n == last) return;
   }
+  const auto oneAtATime = [&](std::int64_t from) {
+    CountingLine line(around, from, numbers.PadWidth);
+    for (;; line.Increment(), ++from) {
+      lines.Append(line.Line());
+      progress.Done(from);
+      if (from == last) return;
+    }
+  };
   // One line at a time up to the first whole decade, then a decade at a
-  // time, then the lines after the last whole decade.
+  // time (or, where the lines' own buffer allows, runs of groups of them
+  // counted in it), then the lines after the last whole decade.
   CountingLine counting(around, n, numbers.PadWidth);
   for (; n % 10 != 0 || last - n < 9; counting.Increment(), ++n) {
     lines.Append(counting.Line());
@@ -235,54 +338,27 @@ void WriteNumberedLines(Lines& lines, std::span<const Text> around, const PageNu
     if (n == last) return;
   }
   CountingDecade decade(around, lines.LineEnd(), n, numbers.PadWidth);
-  for (;; decade.Next()) {
+  for (;;) {
+    if constexpr (CountsInPlace<Lines>) {
+      if (n % 100 == 0) {
+        if (const std::int64_t past = CountInPlace(lines, around, n, last, numbers.PadWidth, progress); past != n) {
+          n = past;
+          if (last - n < 9) return oneAtATime(n);
+          decade = CountingDecade(around, lines.LineEnd(), n, numbers.PadWidth);
+        }
+      }
+    }
     lines.AppendLines(decade.Block(), 10);
     progress.DoneThrough(n, n + 9);
     // Stopped before a count past the last number could pass the greatest 64-bit one.
     if (last - n < 19) break;
     n += 10;
+    decade.Next();
   }
   if (last - n == 9) return;
-  n += 10;
-  CountingLine rest(around, n, numbers.PadWidth);
-  for (;; rest.Increment(), ++n) {
-    lines.Append(rest.Line());
-    progress.Done(n);
-    if (n == last) return;
-  }
+  oneAtATime(n + 10);
 }
 
 }  // namespace numbered_lines
-
-template <typename Lines>
-void WriteLinkPage(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
-                   ProgressDisplay& progress) {
-  WriteLinkPage(lines, LinkTexts{folder, extension, "", extension}, numbers, progress);
-}
-
-template <typename Lines>
-void WriteLinkPage(Lines& lines, const LinkTexts& texts, const PageNumbers& numbers, ProgressDisplay& progress) {
-  const Text open = Text(kLinkOpen) + Text(texts.Folder);
-  const Text middle = Text(texts.Extension) + Text(kLinkMiddle) + Text(texts.ShownFolder);
-  const Text close = Text(texts.ShownExtension) + Text(kLinkClose);
-  const Text withNumberShown[] = {open, middle, close};
-  const Text withoutNumberShown[] = {open, middle + close};
-  lines.Append(kTitleLine);
-  lines.Append(kBodyLine);
-  if (texts.ShowsTheNumber) {
-    numbered_lines::WriteNumberedLines(lines, std::span<const Text>(withNumberShown), numbers, progress);
-  } else {
-    numbered_lines::WriteNumberedLines(lines, std::span<const Text>(withoutNumberShown), numbers, progress);
-  }
-  lines.Append(kCloseParagraphLine);
-  lines.Append(kCloseBodyLine);
-}
-
-template <typename Lines>
-void WriteAddressList(Lines& lines, TextView folder, TextView extension, const PageNumbers& numbers,
-                      ProgressDisplay& progress) {
-  const Text around[] = {Text(folder), Text(extension)};
-  numbered_lines::WriteNumberedLines(lines, around, numbers, progress);
-}
 
 }  // namespace marbelo

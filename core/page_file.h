@@ -8,7 +8,7 @@
 #include "errors.h"
 #include "file_steps.h"
 #include "page_lines.h"
-#include "page_writer.h"
+#include "stream_lines.h"
 
 namespace marbelo {
 

@@ -55,6 +55,8 @@ class PageLines {
   void EndLine();
 
   std::size_t Count() const noexcept { return count_; }
+  // The bytes held for the page, written or not.
+  std::size_t Capacity() const noexcept { return capacity_; }
   // Every line in order, each followed by CR LF.
   std::string_view Text() const noexcept { return {data_.get(), size_}; }
 

@@ -4,7 +4,7 @@
 
 #include "file_steps.h"
 #include "native_path.h"
-#include "page_writer.h"
+#include "page_numbers.h"
 #include "progress_display.h"
 #include "text.h"
 

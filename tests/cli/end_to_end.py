@@ -287,8 +287,11 @@ class Terminal(unittest.TestCase):
                 started = int(stat.read().rsplit(")", 1)[1].split()[19]) / ticks
             with open("/proc/uptime") as uptime:
                 age = float(uptime.read().split()[0]) - started
-            # A full pipe: the run waits on it. Its bar's delay (0.3 s) is past once it is 0.5 s old.
-            if queued[0] >= 65536 and age >= 0.5:
+            with open(f"/proc/{child.pid}/wchan") as wchan:
+                waiting = "pipe_write" in wchan.read()
+            # The run waits on its full pipe (however its writes filled it). Its bar's delay (0.3 s) is past
+            # once it is 0.5 s old.
+            if queued[0] > 0 and waiting and age >= 0.5:
                 return
             time.sleep(0.01)
         self.fail("the run did not wait on its full pipe")

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/page_writer.h"
+#include "core/stream_lines.h"
 
 namespace marbelo::test {
 

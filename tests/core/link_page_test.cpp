@@ -12,7 +12,9 @@
 #include "core/gauge_model.h"
 #include "core/page_file.h"
 #include "core/page_lines.h"
-#include "core/page_writer.h"
+#include "core/link_line.h"
+#include "core/series_writer.h"
+#include "core/stream_lines.h"
 #include "chunk_sink.h"
 #include "recording_display.h"
 #include "tests/support/page_frame.h"
@@ -77,7 +79,8 @@ TEST_P(PageTextTest, StreamedThroughAnyBuffer) {
     ChunkSink sink;
     AnyRangeDisplay display;
     StreamLines lines(sink, "\r\n", buffer);
-    WriteLinkPage(lines, c.folder, c.extension, ReadPageNumbers(test::RequestOf("", c.first, c.last, c.zeros, ""), NumberRules::Window, display), display);
+    WriteSeries(lines, LayLine({c.folder, c.extension}, LineForm::WindowPage),
+                ReadPageNumbers(test::RequestOf("", c.first, c.last, c.zeros, ""), NumberRules::Window, display), display);
     lines.Flush();
     EXPECT_EQ(sink.Joined(), c.page);
     EXPECT_TRUE(sink.EveryChunkButTheLastHas(buffer));
@@ -139,23 +142,27 @@ TEST(LinkPage, TextAndSizeAcrossEveryBandEdge) {
       }
       PageLines lines;
       AnyRangeDisplay display;
-      BuildLinkPage(lines, test::RequestOf("http://host/x/", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'), ".jpeg"), display);
+      const PageRequest request =
+          test::RequestOf("http://host/x/", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'), ".jpeg");
+      BuildLinkPage(lines, request, display);
       EXPECT_EQ(lines.Text(), Page("http://host/x/", numbers, ".jpeg"));
       EXPECT_EQ(lines.Count(), numbers.size() + 4);
-      EXPECT_EQ(LinkPageByteCount(14, 5, r.first, r.last, pad), lines.Text().size());
+      EXPECT_EQ(LinkPageByteCount(request, PageNumbers{r.first, r.last, pad}), lines.Text().size());
+      // Held in exactly its own size.
+      EXPECT_EQ(lines.Capacity(), lines.Text().size());
     }
   }
 }
 
 TEST(LinkPageByteCount, CoversTheWholeIntegerRangeOrSaysItDoesNotFit) {
+  const PageRequest empty = test::RequestOf("", "0", "0", "", "");
   // Every 32-bit number once, empty folder and extension: 21 bytes a link plus
   // each number text twice, plus the 74 bytes of the fixed lines.
-  EXPECT_EQ(LinkPageByteCount(0, 0, INT32_MIN, INT32_MAX, 0), 175944182084ull);
-  constexpr auto kHuge = std::numeric_limits<std::size_t>::max();
-  EXPECT_EQ(LinkPageByteCount(kHuge, 0, 1, 2, 0), std::nullopt);
-  EXPECT_EQ(LinkPageByteCount(0, kHuge / 2, 1, 1, 0), std::nullopt);
-  EXPECT_EQ(LinkPageByteCount(0, 0, 0, 7, std::size_t{1} << 62), std::nullopt);
-  EXPECT_EQ(LinkPageByteCount(kHuge, kHuge, 5, 3, kHuge), 74u);  // no links: only the fixed lines
+  EXPECT_EQ(LinkPageByteCount(empty, PageNumbers{INT32_MIN, INT32_MAX, 0}), 175944182084ull);
+  EXPECT_EQ(LinkPageByteCount(empty, PageNumbers{0, 7, std::size_t{1} << 62}), std::nullopt);
+  EXPECT_EQ(LinkPageByteCount(empty, PageNumbers{0, INT64_MAX, 0}), std::nullopt);
+  EXPECT_EQ(LinkPageByteCount(empty, PageNumbers{INT64_MIN, INT64_MAX, 0}), std::nullopt);
+  EXPECT_EQ(LinkPageByteCount(empty, PageNumbers{5, 3, std::size_t{1} << 62}), 74u);  // no links: the fixed lines
 }
 
 using test::RecordingDisplay;

@@ -157,7 +157,8 @@ void CheckBuild(FuzzedDataProvider& in) {
   const auto perLink = static_cast<std::int64_t>(40 + folder.size() + 2 * extension.size() + 2 * (width + 11));
   if (links * perLink > kMostPageBytes) return;
 
-  const std::optional<std::uint64_t> bytes = marbelo::LinkPageByteCount(folder.size(), extension.size(), first, last, width);
+  const std::optional<std::uint64_t> bytes = marbelo::LinkPageByteCount(
+      marbelo::test::RequestOf(folder, firstText, lastText, zeros, extension), marbelo::PageNumbers{first, last, width});
   MARBELO_FUZZ_CHECK(bytes.has_value(), "no size for " + inputs);
 
   marbelo::PageLines lines;
@@ -227,7 +228,9 @@ void CheckWideSize(FuzzedDataProvider& in) {
                              ", folder " + std::to_string(folder) + ", extension " + std::to_string(extension) +
                              ", width " + std::to_string(width);
   const auto count = [&](std::int32_t from, std::int32_t to) {
-    const std::optional<std::uint64_t> bytes = marbelo::LinkPageByteCount(folder, extension, from, to, width);
+    const std::optional<std::uint64_t> bytes = marbelo::LinkPageByteCount(
+        marbelo::test::RequestOf(std::string(folder, 'f'), "0", "0", "", std::string(extension, 'e')),
+        marbelo::PageNumbers{from, to, width});
     MARBELO_FUZZ_CHECK(bytes.has_value(), inputs + ": no size for " + std::to_string(from) + ".." + std::to_string(to));
     MARBELO_FUZZ_CHECK(*bytes >= kEmptyPageBytes, inputs);
     return *bytes - kEmptyPageBytes;

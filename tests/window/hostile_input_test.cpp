@@ -15,6 +15,7 @@
 
 #include "core/copied_address.h"
 #include "core/link_page.h"
+#include "tests/support/page_request_of.h"
 #include "core/number_check.h"
 #include "form_fixture.h"
 #include "tests/support/page_frame.h"
@@ -184,7 +185,8 @@ TEST_F(HostileInputTest, TenMillionLinksAreBuiltAndSavedAndTheTickerGoesOnAfterw
 
   EXPECT_EQ(form_->Gauge1().Progress(), 10000000);
   EXPECT_EQ(form_->Gauge1().Percent(), 100);
-  const auto predicted = LinkPageByteCount(folder.size(), 4, 1, 10000000, 8);
+  const auto predicted = LinkPageByteCount(test::RequestOf(folder, "1", "10000000", "00000000", ".jpg"),
+                                           PageNumbers{1, 10000000, 8});
   ASSERT_TRUE(predicted.has_value());
   EXPECT_EQ(fs::file_size(chosen), *predicted);
 

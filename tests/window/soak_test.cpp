@@ -29,6 +29,7 @@
 #include "core/code_page.h"
 #include "core/errors.h"
 #include "core/link_page.h"
+#include "tests/support/page_request_of.h"
 #include "core/number_check.h"
 #include "core/number_text.h"
 #include "form_fixture.h"
@@ -368,9 +369,10 @@ std::optional<std::uint64_t> SoakTest::PageBytes() {
   } catch (const EConvertError&) {
     return 0;  // the build stops at once
   }
-  return LinkPageByteCount(win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference).size(),
-                           win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference).size(), first, last,
-                           win::ToCp1251(form_->EditZero().Text()).size());
+  const std::string zeros = win::ToCp1251(form_->EditZero().Text());
+  return LinkPageByteCount(test::RequestOf(win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference), "0", "0",
+                                           zeros, win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference)),
+                           PageNumbers{first, last, zeros.size()});
 }
 
 void SoakTest::KeepPageSmall(Typist& typist) {

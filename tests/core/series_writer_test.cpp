@@ -1,6 +1,7 @@
 // Streaming: the buffer that hands full chunks to a sink, and the page and
 // the address list written through it across the buffer's edges.
-#include "core/page_writer.h"
+#include "core/series_writer.h"
+#include "core/stream_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ constexpr Range kRanges[] = {{-3, 3},   {98, 101},    {INT32_MAX - 2, INT32_MAX}
 constexpr std::size_t kBuffers[] = {5, 50, 51, 68, 4096};
 constexpr std::size_t kPads[] = {0, 3, 300, 5000};
 
-TEST(WriteLinkPage, CrossesBufferEdgesInTheMiddleOfLines) {
+TEST(WriteSeries, APageCrossesBufferEdgesInTheMiddleOfLines) {
   const std::string folder = "http://host/pics/", extension = ".jpeg";
   for (const Range& r : kRanges) {
     for (const std::size_t pad : kPads) {
@@ -81,10 +82,10 @@ TEST(WriteLinkPage, CrossesBufferEdgesInTheMiddleOfLines) {
         ChunkSink sink;
         AnyRangeDisplay display;
         StreamLines lines(sink, "\r\n", buffer);
-        WriteLinkPage(lines, folder, extension,
-                      ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '#'), ""),
-                                      NumberRules::Window, display),
-                      display);
+        WriteSeries(lines, LayLine({folder, extension}, LineForm::WindowPage),
+                    ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '#'), ""),
+                                    NumberRules::Window, display),
+                    display);
         lines.Flush();
         EXPECT_EQ(sink.Joined(), expected);
         EXPECT_TRUE(sink.EveryChunkButTheLastHas(buffer));
@@ -93,7 +94,7 @@ TEST(WriteLinkPage, CrossesBufferEdgesInTheMiddleOfLines) {
   }
 }
 
-TEST(WriteAddressList, OneAddressALineWithItsLineEnd) {
+TEST(WriteSeries, AListHasOneAddressALineWithItsLineEnd) {
   const std::string folder = "http://h/x/", extension = ".jpeg";
   for (const Range& r : kRanges) {
     for (const std::size_t pad : kPads) {
@@ -106,10 +107,10 @@ TEST(WriteAddressList, OneAddressALineWithItsLineEnd) {
           ChunkSink sink;
           AnyRangeDisplay display;
           StreamLines lines(sink, end, buffer);
-          WriteAddressList(lines, folder, extension,
-                           ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'), ""), NumberRules::Window,
-                                           display),
-                           display);
+          WriteSeries(lines, LayLine({folder, extension}, LineForm::CommandLineList),
+                      ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'), ""), NumberRules::Window,
+                                      display),
+                      display);
           lines.Flush();
           EXPECT_EQ(sink.Joined(), expected);
           EXPECT_TRUE(sink.EveryChunkButTheLastHas(buffer));
@@ -119,7 +120,58 @@ TEST(WriteAddressList, OneAddressALineWithItsLineEnd) {
   }
 }
 
+// Where two long texts first differ, and a little of each there.
+std::string FirstDifference(const std::string& got, const std::string& wanted) {
+  if (got == wanted) return "";
+  std::size_t at = 0;
+  while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return "at byte " + std::to_string(at) + ": got \"" + got.substr(from, 80) + "\", wanted \"" +
+         wanted.substr(from, 80) + "\"";
+}
+
+// Where the buffer holds hundreds of lines, runs of them are counted up in
+// the buffer itself: across the widths' edges, padded or not, up to the
+// greatest number, one number place or two, each chunk whole lines.
 using test::RecordingDisplay;
+
+TEST(WriteSeries, RunsCountedInTheBufferGiveEveryLine) {
+  struct Case {
+    std::int64_t first, last;
+    std::size_t pad;
+  };
+  const Case cases[] = {{0, 25000, 0},     {95, 100904, 0},  {990, 1010, 0},   {7, 40123, 6},
+                        {999000, 1003456, 0}, {INT64_MAX - 23456, INT64_MAX, 0}, {12340, 99999, 0},
+                        {100, 1099, 0},   {100, 1999, 0},   {0, 2345, 1000}};
+  for (const Case& c : cases) {
+    for (const LineForm form : {LineForm::CommandLineList, LineForm::WindowPage}) {
+      const LaidLine line = LayLine({"p/", ".x"}, form);
+      std::string expected = IsPage(form) ? std::string(test::kPageHead).substr(0, 0) : "";
+      for (std::int64_t n = c.first;; ++n) {
+        const std::string number = Padded(n, c.pad);
+        expected += IsPage(form) ? "<a href=\"p/" + number + ".x\">" + number + ".x</a><br>\n" : "p/" + number + ".x\n";
+        if (n == c.last) break;
+      }
+      if (IsPage(form)) {
+        expected = "<html><title>:: Dazo MARBELO ::</title>\n<body><p>\n" + expected + "</p></html>\n</body>\n";
+      }
+      for (const std::size_t buffer : {std::size_t{16384}, std::size_t{65536}, std::size_t{200000}, StreamLines::kBufferBytes}) {
+        SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last) + " pad " + std::to_string(c.pad) +
+                     " buffer " + std::to_string(buffer));
+        ChunkSink sink;
+        RecordingDisplay display;
+        StreamLines lines(sink, "\n", buffer);
+        WriteSeries(lines, line, PageNumbers{c.first, c.last, c.pad, true}, display);
+        lines.Flush();
+        EXPECT_EQ(FirstDifference(sink.Joined(), expected), "");
+        for (const std::string& chunk : sink.chunks) EXPECT_TRUE(!chunk.empty() && chunk.size() <= buffer);
+        // The display ends on the last line.
+        ASSERT_FALSE(display.calls.empty());
+        EXPECT_EQ(display.calls.back(), "progress " + std::to_string(static_cast<std::uint64_t>(c.last - c.first)));
+      }
+    }
+  }
+}
 
 struct Stop {};
 
@@ -130,11 +182,11 @@ struct StoppingSink : ByteSink {
 
 // A glob's addresses count from 0 on the display; a count beyond its 32 bits
 // is divided down (2^33 by 5) so that the last address shows 100 %.
-TEST(WriteGlobList, DrivesTheDisplayFromZeroToTheCount) {
+TEST(WriteGlobSeries, DrivesTheDisplayFromZeroToTheCount) {
   ChunkSink sink;
   RecordingDisplay display;
   StreamLines lines(sink, "\n", 4);
-  WriteGlobList(lines, UrlGlob("{a,b,c}"), display);
+  WriteGlobSeries(lines, UrlGlob("{a,b,c}"), LineForm::CommandLineList, display);
   lines.Flush();
   EXPECT_EQ(sink.Joined(), "a\nb\nc\n");
   EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 0", "max 2", "progress 0", "progress 1", "progress 2"}));
@@ -142,7 +194,7 @@ TEST(WriteGlobList, DrivesTheDisplayFromZeroToTheCount) {
   StoppingSink stopping;
   RecordingDisplay huge;
   StreamLines stopped(stopping, "\n", 64);
-  EXPECT_THROW(WriteGlobList(stopped, UrlGlob("[1-8589934592]"), huge), Stop);
+  EXPECT_THROW(WriteGlobSeries(stopped, UrlGlob("[1-8589934592]"), LineForm::CommandLineList, huge), Stop);
   ASSERT_GE(huge.calls.size(), 2u);
   EXPECT_EQ(huge.calls[1], "max 1717986918");
 }
@@ -152,7 +204,7 @@ TEST(WriteGlobList, DrivesTheDisplayFromZeroToTheCount) {
 // number of 64 bits; a range that runs down is refused.
 // The wide numbers' lines up to the greatest 64-bit number: its last whole
 // decade and the lines after it, and a count that stops there.
-TEST(WriteAddressList, WideNumbersUpToTheGreatest) {
+TEST(WriteSeries, WideNumbersUpToTheGreatest) {
   for (const char* first : {"9223372036854775780", "9223372036854775798", "9223372036854775800"}) {
     SCOPED_TRACE(first);
     std::string expected;
@@ -163,9 +215,9 @@ TEST(WriteAddressList, WideNumbersUpToTheGreatest) {
     ChunkSink sink;
     AnyRangeDisplay display;
     StreamLines lines(sink, "\n", 64);
-    WriteAddressList(lines, "p/", "", ReadPageNumbers(test::RequestOf("", first, "9223372036854775807", "#", ""),
-                                                      NumberRules::Wide, display),
-                     display);
+    WriteSeries(lines, LayLine({"p/", ""}, LineForm::CommandLineList),
+                ReadPageNumbers(test::RequestOf("", first, "9223372036854775807", "#", ""), NumberRules::Wide, display),
+                display);
     lines.Flush();
     EXPECT_EQ(sink.Joined(), expected);
   }
@@ -194,11 +246,11 @@ TEST(ReadPageNumbers, ByTheWideRulesTheDisplayCountsTheRangeWhateverItsWidth) {
     ChunkSink sink;
     StreamLines lines(sink, "\n", 64);
     if (c.lines.size() == 3) {
-      WriteAddressList(lines, "p/", ".jpg", numbers, display);
+      WriteSeries(lines, LayLine({"p/", ".jpg"}, LineForm::CommandLineList), numbers, display);
     } else {
       StoppingSink stopping;
       StreamLines stopped(stopping, "\n", 64);
-      EXPECT_THROW(WriteAddressList(stopped, "p/", ".jpg", numbers, display), Stop);
+      EXPECT_THROW(WriteSeries(stopped, LayLine({"p/", ".jpg"}, LineForm::CommandLineList), numbers, display), Stop);
     }
     const std::vector<std::string> first(display.calls.begin(),
                                          display.calls.begin() + static_cast<std::ptrdiff_t>(c.lines.size()));
