@@ -3,10 +3,11 @@
 #include <sddl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
+#include "access_list.h"
 #include "core/page_file.h"
+#include "device_names.h"
 #include "error_text.h"
 #include "handles.h"
 
@@ -19,12 +20,19 @@ constexpr DWORD kKeptAttributes =
 // What CREATE_ALWAYS must be given of an existing file's attributes, or it refuses to empty it.
 constexpr DWORD kAttributesToRepeat = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr SECURITY_INFORMATION kOwnerGroupList =
+    OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
 
 class HandleFile final : public FileSteps::File {
  public:
   HandleFile(UniqueFile owned, std::wstring at) : handle(std::move(owned)), path(std::move(at)) {}
   UniqueFile handle;
   std::wstring path;  // the long path it was opened by
+  // A temporary file's right to be given another owner, opened through it
+  // before it was to be deleted (no file pending deletion opens again), or
+  // why the system refused it.
+  UniqueFile owning{INVALID_HANDLE_VALUE};
+  DWORD owningRefused = ERROR_SUCCESS;
 };
 
 class HeldFolder final : public FileSteps::Folder {
@@ -32,9 +40,15 @@ class HeldFolder final : public FileSteps::Folder {
   HeldFolder(UniqueFile owned, std::wstring at) : handle(std::move(owned)), path(std::move(at)) {}
   UniqueFile handle;  // shares no delete: the folder cannot be renamed or removed while held
   std::wstring path;  // long, with its closing backslash
+  // The page a save into it replaces, once CheckReplaceable has found it
+  // replaceable: its temporary file takes the page's access list.
+  std::wstring replacing;
 };
 
 HandleFile& Of(FileSteps::File& file) { return static_cast<HandleFile&>(file); }
+HeldFolder& Of(FileSteps::Folder& folder) { return static_cast<HeldFolder&>(folder); }
+
+bool IsLongForm(std::wstring_view path) { return path.starts_with(L"\\\\?\\"); }
 
 std::wstring FullPath(const NativePath& path) {
   const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -50,6 +64,15 @@ std::wstring FullPath(const NativePath& path) {
 bool IsDriveDeviceForm(std::wstring_view full) { return full.starts_with(L"\\\\.\\") && full.size() > 5 && full[5] == L':'; }
 
 bool IsDeviceForm(std::wstring_view full) { return full.starts_with(L"\\\\.\\") && !IsDriveDeviceForm(full); }
+
+// A full path, as GetFullPathNameW gives it, in the long form, taken as it is from then on.
+std::wstring LongForm(const std::wstring& full) {
+  if (IsLongForm(full) || IsDeviceForm(full)) return full;
+  if (IsDriveDeviceForm(full)) return L"\\\\?\\" + full.substr(4);
+  // \\server\share\... : the long form names the server once, after UNC.
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
 
 std::error_code Opened(HANDLE handle, std::wstring path, std::unique_ptr<FileSteps::File>& file) {
   UniqueFile owned(handle);
@@ -71,11 +94,6 @@ std::string SidText(PSID sid) {
 
 bool SameSid(PSID one, PSID other) { return one && other && ::EqualSid(one, other); }
 
-bool SameAcl(const ACL* one, const ACL* other) {
-  if (!one || !other) return one == other;
-  return one->AclSize == other->AclSize && std::memcmp(one, other, one->AclSize) == 0;
-}
-
 // The parts of a descriptor the system made, freed with it.
 struct Security {
   UniqueLocalMemory held;
@@ -83,7 +101,14 @@ struct Security {
   PSID group = nullptr;
   PACL dacl = nullptr;
   BOOL daclPresent = FALSE;
-  bool daclProtected = false;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+
+  bool Protected() const { return (control & SE_DACL_PROTECTED) != 0; }
+  // What the list lets each account do, and whether it takes the folder's entries afresh.
+  bool SameListAs(const Security& other) const {
+    return Protected() == other.Protected() &&
+           SameAccess(daclPresent ? dacl : nullptr, other.daclPresent ? other.dacl : nullptr);
+  }
 };
 
 DWORD ReadSecurity(SystemCalls& calls, HANDLE file, SECURITY_INFORMATION what, Security& security) {
@@ -92,38 +117,51 @@ DWORD ReadSecurity(SystemCalls& calls, HANDLE file, SECURITY_INFORMATION what, S
   security.held.reset(descriptor);
   if (code != ERROR_SUCCESS) return code;
   BOOL defaulted = FALSE;
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   if (!::GetSecurityDescriptorOwner(descriptor, &security.owner, &defaulted) ||
       !::GetSecurityDescriptorGroup(descriptor, &security.group, &defaulted) ||
       !::GetSecurityDescriptorDacl(descriptor, &security.daclPresent, &security.dacl, &defaulted) ||
-      !::GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+      !::GetSecurityDescriptorControl(descriptor, &security.control, &revision)) {
     return ::GetLastError();
   }
-  security.daclProtected = (control & SE_DACL_PROTECTED) != 0;
   return ERROR_SUCCESS;
+}
+
+// Gives `to` the access list `was` describes, entry for entry, with its
+// protection and its entries inherited from the folder as they are: an
+// exact copy, which works in no entry of the folder's that the old list
+// did not have (SetSecurityInfo may: Wine's adds every entry its folder
+// passes on, whatever the flags say).
+DWORD CopyList(SystemCalls& calls, HANDLE to, const Security& was) {
+  SECURITY_DESCRIPTOR descriptor{};
+  constexpr SECURITY_DESCRIPTOR_CONTROL kCopied = SE_DACL_PROTECTED | SE_DACL_AUTO_INHERITED;
+  if (!::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+      !::SetSecurityDescriptorDacl(&descriptor, was.daclPresent, was.daclPresent ? was.dacl : nullptr, FALSE) ||
+      !::SetSecurityDescriptorControl(&descriptor, kCopied, was.control & kCopied)) {
+    return ::GetLastError();
+  }
+  const SECURITY_INFORMATION list =
+      DACL_SECURITY_INFORMATION |
+      (was.Protected() ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  return calls.SetKernelObjectSecurity(to, list, &descriptor) ? ERROR_SUCCESS : ::GetLastError();
 }
 
 }  // namespace
 
 std::wstring LongPath(const NativePath& path) {
-  if (path.starts_with(L"\\\\?\\")) return path;
-  const std::wstring full = FullPath(path);
-  if (full.starts_with(L"\\\\?\\") || IsDeviceForm(full)) return full;
-  if (IsDriveDeviceForm(full)) return L"\\\\?\\" + full.substr(4);
-  // \\server\share\... : the long form names the server once, after UNC.
-  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
+  // Taken as it is written, as the system takes it.
+  if (IsLongForm(path)) return path;
+  return LongForm(FullPath(path));
 }
 
-bool IsDevicePath(const NativePath& path) { return IsDeviceForm(FullPath(path)); }
+bool IsDevicePath(const NativePath& path) { return !IsLongForm(path) && IsDeviceForm(FullPath(path)); }
 
 NativePath Win32FileSteps::PathIn(const Folder& folder, const NativePath& name) {
   return static_cast<const HeldFolder&>(folder).path + name;
 }
 
 std::error_code Win32FileSteps::FollowLink(const NativePath& link, Target& target) {
-  UniqueFile linked(calls_.CreateFileW(LongPath(link).c_str(), 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+  UniqueFile linked(calls_.CreateFileW(link.c_str(), 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
   if (!linked.valid()) {
     const DWORD code = ::GetLastError();
     if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return SystemError(code);
@@ -150,20 +188,29 @@ std::error_code Win32FileSteps::FollowLink(const NativePath& link, Target& targe
 }
 
 std::error_code Win32FileSteps::Inspect(const NativePath& path, Target& target) {
-  if (IsDevicePath(path)) {
-    target = {TargetKind::Special, path};
-    return {};
+  // The path as the system takes it, worked out once: its trailing dots
+  // and blanks go, "." and ".." are followed, and every later step names
+  // the same file by that one long form, taken as it is.
+  std::wstring page = path;
+  if (!IsLongForm(path)) {
+    if (const std::error_code device = DeviceNamedAsAFile(NameOf(path))) return device;
+    const std::wstring full = FullPath(path);
+    if (IsDeviceForm(full)) {
+      target = {TargetKind::Special, path};
+      return {};
+    }
+    page = LongForm(full);
   }
-  const DWORD attributes = calls_.GetFileAttributesW(LongPath(path).c_str());
+  const DWORD attributes = calls_.GetFileAttributesW(page.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = ::GetLastError();
     // A missing folder is the folder step's to name.
     if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return SystemError(code);
-    target = {TargetKind::Missing, path};
+    target = {TargetKind::Missing, page};
     return {};
   }
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FollowLink(path, target);
-  target = {(attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TargetKind::Folder : TargetKind::RegularFile, path};
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FollowLink(page, target);
+  target = {(attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TargetKind::Folder : TargetKind::RegularFile, page};
   return {};
 }
 
@@ -204,9 +251,41 @@ std::error_code Win32FileSteps::OpenFolder(const NativePath& path, std::unique_p
   return {};
 }
 
-std::error_code Win32FileSteps::CheckNewFiles(Folder&) { return {}; }
+std::error_code Win32FileSteps::CheckNewFiles(Folder& folder) {
+  const HANDLE held = Of(folder).handle.get();
+  DWORD flags = 0;
+  if (calls_.GetVolumeInformationByHandleW(held, flags) && (flags & FILE_READ_ONLY_VOLUME) != 0) {
+    return SystemError(ERROR_WRITE_PROTECT);
+  }
+  // Whether the user may add a file to it, as the folder's own access list
+  // says: asked of the folder itself, through the handle that holds it.
+  const UniqueFile adding(
+      calls_.ReOpenFile(held, FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_FLAG_BACKUP_SEMANTICS));
+  if (!adding.valid()) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT) return SystemError(code);
+  }
+  // A Windows folder has no append-only flag.
+  return {};
+}
 
-void Win32FileSteps::RemoveLeftTemporaries(Folder&) {}
+// A temporary file is pending deletion while its save writes it, so the
+// system takes it away however that run ends; one is left only where the
+// system itself ended before it could (a power cut, a crash of the
+// system, or under Wine a folder a Linux program moved meanwhile) or where
+// the run ended between Keep and the rename. One that no save holds is
+// removed here: a save holds its own without sharing it for anything but
+// deletion, all but in the moment between its close and its rename.
+void Win32FileSteps::RemoveLeftTemporaries(Folder& folder) {
+  std::vector<std::wstring> names;
+  if (calls_.FindFiles(PathIn(folder, L".marbelo-*.tmp").c_str(), names) != ERROR_SUCCESS) return;
+  for (const std::wstring& name : names) {
+    if (!IsTemporaryName(name)) continue;
+    const UniqueFile left(calls_.CreateFileW(PathIn(folder, name).c_str(), DELETE, 0, OPEN_EXISTING,
+                                             FILE_FLAG_OPEN_REPARSE_POINT));
+    if (left.valid()) calls_.SetFileDisposition(left.get(), true);
+  }
+}
 
 std::error_code Win32FileSteps::CheckReplaceable(Folder& folder, const NativePath& name) {
   const std::wstring path = PathIn(folder, name);
@@ -217,20 +296,52 @@ std::error_code Win32FileSteps::CheckReplaceable(Folder& folder, const NativePat
   // Writing it and renaming over it: refused while another program holds it without sharing them.
   const UniqueFile probe(
       calls_.CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
-  return probe.valid() ? std::error_code() : LastSystemError();
+  if (!probe.valid()) return LastSystemError();
+  Of(folder).replacing = name;
+  return {};
 }
 
 std::error_code Win32FileSteps::CreateUnnamed(Folder&, std::unique_ptr<File>&) { return SystemError(ERROR_NOT_SUPPORTED); }
 
 std::error_code Win32FileSteps::CreateNew(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) {
   // Hidden until KeepAttributes gives it the page's own attributes; shared
-  // for deleting only, so that an interrupted run can take it away while
-  // it is open and no other program writes it; its access list is given
-  // the old page's through this handle.
+  // for deleting only, so that no other program writes it and a console
+  // event's handler can still remove it; its access list and its attributes
+  // are given through this handle.
   std::wstring path = PathIn(folder, name);
-  const HANDLE handle =
-      calls_.CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC, FILE_SHARE_DELETE, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
-  return Opened(handle, std::move(path), file);
+  UniqueFile made(calls_.CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC | DELETE, FILE_SHARE_DELETE, CREATE_NEW,
+                                     FILE_ATTRIBUTE_HIDDEN));
+  if (!made.valid()) return LastSystemError();
+  auto temporary = std::make_unique<HandleFile>(std::move(made), path);
+  // Asked for at its creation, the right to change its owner could have
+  // refused the file itself; asked for later by its path, it would be
+  // refused, as the file is then pending deletion.
+  temporary->owning = UniqueFile(calls_.ReOpenFile(temporary->handle.get(), WRITE_OWNER, kShareAll, 0));
+  if (!temporary->owning.valid()) temporary->owningRefused = ::GetLastError();
+  // Deleted when its last handle is closed, however the process ends,
+  // until Keep says otherwise just before it takes the page's place.
+  if (!calls_.SetFileDisposition(temporary->handle.get(), true)) {
+    const std::error_code refused = LastSystemError();
+    temporary.reset();
+    calls_.DeleteFileW(path.c_str());
+    return refused;
+  }
+  // Never more open than the page it becomes: where the folder gives a
+  // new file another access list than the page's, the page's is given to
+  // it before a byte is written. What this cannot do KeepAttributes does
+  // again, and says.
+  const std::wstring& page = Of(folder).replacing;
+  if (!page.empty()) {
+    const UniqueFile old(calls_.CreateFileW(PathIn(folder, page).c_str(), READ_CONTROL, kShareAll, OPEN_EXISTING, 0));
+    Security was, is;
+    if (old.valid() && ReadSecurity(calls_, old.get(), DACL_SECURITY_INFORMATION, was) == ERROR_SUCCESS &&
+        ReadSecurity(calls_, temporary->handle.get(), DACL_SECURITY_INFORMATION, is) == ERROR_SUCCESS &&
+        !was.SameListAs(is)) {
+      CopyList(calls_, temporary->handle.get(), was);
+    }
+  }
+  file = std::move(temporary);
+  return {};
 }
 
 std::error_code Win32FileSteps::OpenInPlace(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) {
@@ -288,41 +399,31 @@ std::error_code Win32FileSteps::KeepAttributes(Folder& folder, const NativePath&
 }
 
 // The old page's access list, owner and group onto the new one where they
-// differ; what the system refuses is said, not a failure. An access list
-// the new file already has is not set again: Wine maps one set onto the
-// Unix permission bits, and a list it reported for a file of mode 0644
-// comes back as 0775.
+// differ; what the system refuses is said, not a failure. A list that
+// already means what the old one does is not set again: Wine maps every
+// list it is given onto the Unix permission bits, and gives the group
+// whatever the list gives the user (the list it reports for a file of
+// mode 0644 comes back as 0775).
 void Win32FileSteps::KeepSecurity(HANDLE from, File& to, std::vector<std::string>& notKept) {
-  constexpr SECURITY_INFORMATION kAll =
-      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
-  const HANDLE now = Of(to).handle.get();
+  HandleFile& now = Of(to);
   Security was, is;
-  DWORD code = ReadSecurity(calls_, from, kAll, was);
-  if (code == ERROR_SUCCESS) code = ReadSecurity(calls_, now, kAll, is);
+  DWORD code = ReadSecurity(calls_, from, kOwnerGroupList, was);
+  if (code == ERROR_SUCCESS) code = ReadSecurity(calls_, now.handle.get(), kOwnerGroupList, is);
   if (code != ERROR_SUCCESS) {
     notKept.push_back("the new page does not keep the old page's access list, owner and group: " + Why(code));
     return;
   }
-  const bool sameList = was.daclPresent == is.daclPresent && was.daclProtected == is.daclProtected &&
-                        (!was.daclPresent || SameAcl(was.dacl, is.dacl));
-  if (!sameList) {
-    // Unprotected, the list takes the folder's inherited entries afresh, as the old page's did.
-    const SECURITY_INFORMATION list =
-        DACL_SECURITY_INFORMATION |
-        (was.daclProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    code = calls_.SetSecurityInfo(now, list, nullptr, nullptr, was.daclPresent ? was.dacl : nullptr);
+  if (!was.SameListAs(is)) {
+    code = CopyList(calls_, now.handle.get(), was);
     if (code != ERROR_SUCCESS) notKept.push_back("the new page does not keep the old page's access list: " + Why(code));
   }
 
   const bool owner = was.owner && !SameSid(was.owner, is.owner);
   const bool group = was.group && !SameSid(was.group, is.group);
   if (!owner && !group) return;
-  // The page's own handle may not change its owner: asked for at its
-  // creation, that right could have refused the temporary file itself.
-  const UniqueFile owning(calls_.CreateFileW(Of(to).path.c_str(), WRITE_OWNER, kShareAll, OPEN_EXISTING, 0));
-  code = owning.valid() ? ERROR_SUCCESS : ::GetLastError();
+  code = now.owning.valid() ? ERROR_SUCCESS : now.owningRefused;
   if (code == ERROR_SUCCESS) {
-    code = calls_.SetSecurityInfo(owning.get(),
+    code = calls_.SetSecurityInfo(now.owning.get(),
                                   (owner ? OWNER_SECURITY_INFORMATION : 0) | (group ? GROUP_SECURITY_INFORMATION : 0),
                                   owner ? was.owner : nullptr, group ? was.group : nullptr, nullptr);
   }
@@ -346,9 +447,15 @@ std::error_code Win32FileSteps::Flush(File& file) {
 
 std::error_code Win32FileSteps::Link(Folder&, File&, const NativePath&) { return SystemError(ERROR_NOT_SUPPORTED); }
 
-std::error_code Win32FileSteps::Keep(File&) { return {}; }
+std::error_code Win32FileSteps::Keep(File& file) {
+  return Done(calls_.SetFileDisposition(Of(file).handle.get(), false));
+}
 
-std::error_code Win32FileSteps::Close(File& file) { return Done(Of(file).handle.close()); }
+std::error_code Win32FileSteps::Close(File& file) {
+  HandleFile& closing = Of(file);
+  closing.owning.close();
+  return Done(closing.handle.close());
+}
 
 std::error_code Win32FileSteps::Replace(Folder& folder, const NativePath& from, const NativePath& to) {
   return Done(calls_.MoveFileExW(PathIn(folder, from).c_str(), PathIn(folder, to).c_str(),

@@ -9,16 +9,22 @@
 namespace marbelo::win {
 
 // The page file's steps on the system's own file calls, with its own error
-// texts (SystemErrors). The folder a page goes into is held open without
+// texts (SystemErrors). A page's path is worked out once, as the system
+// takes it (GetFullPathNameW: trailing dots and blanks go), and named by
+// that one long form (\\?\) from then on, so that the page, its folder,
+// its temporary file and the rename all name the same files, and a
+// temporary file beside a page whose path is near MAX_PATH can still be
+// made; a path given in the long form is taken as it is written. A device
+// name (NUL, CON, \\.\pipe\...) is a device, written as it is; a device's
+// name followed by an extension or blanks (aux.htm) is refused
+// (DeviceNameErrors). The folder a page goes into is held open without
 // delete sharing from the first step to the last, so that no program can
 // rename or remove it meanwhile and the paths of the files in it stay
-// right; those files are named by the folder's full path and their own
-// name. Paths reach the system in their long form (\\?\), so that a
-// temporary file beside a page whose path is near MAX_PATH can still be
-// made; a device name (NUL, CON, \\.\pipe\...) is a device, written as it
-// is. Windows has no files without a name: the temporary file is a hidden
-// one, deletable while open, that takes the page's attributes before it
-// takes its place.
+// right. Windows has no files without a name: the temporary file is a
+// hidden one, pending deletion from its creation until just before it
+// takes the page's place (Keep), so that the system takes it away however
+// the process ends; it is given the page's access list before a byte is
+// written, and the page's attributes before it takes its place.
 class Win32FileSteps : public FileSteps {
  public:
   explicit Win32FileSteps(SystemCalls& calls = SystemCalls::Real()) : calls_(calls) {}
@@ -28,9 +34,11 @@ class Win32FileSteps : public FileSteps {
   // Never asked: no name on Windows stands for a handle the process holds.
   std::error_code OpenDescriptor(int descriptor, std::unique_ptr<File>& file) override;
   std::error_code OpenFolder(const NativePath& path, std::unique_ptr<Folder>& folder) override;
-  // A Windows folder has no append-only flag.
+  // Refused for a folder on a read-only volume and one whose access list
+  // does not let the user add a file; a Windows folder has no append-only flag.
   std::error_code CheckNewFiles(Folder& folder) override;
   void RemoveLeftTemporaries(Folder& folder) override;
+  // The page found replaceable is the one the folder's temporary file is made for.
   std::error_code CheckReplaceable(Folder& folder, const NativePath& name) override;
   // Windows has no such files.
   std::error_code CreateUnnamed(Folder& folder, std::unique_ptr<File>& file) override;
@@ -45,6 +53,7 @@ class Win32FileSteps : public FileSteps {
   std::error_code Flush(File& file) override;
   // Never asked: there are no unnamed files to name.
   std::error_code Link(Folder& folder, File& file, const NativePath& name) override;
+  // Clears the temporary file's pending deletion.
   std::error_code Keep(File& file) override;
   std::error_code Close(File& file) override;
   // Written through, so that the rename is on the disk when it returns.
@@ -68,7 +77,8 @@ class Win32FileSteps : public FileSteps {
 };
 
 // The path as the system resolves it, in the long form that passes
-// MAX_PATH (\\?\C:\..., \\?\UNC\server\...); a device keeps its \\.\ form.
+// MAX_PATH (\\?\C:\..., \\?\UNC\server\...); a device keeps its \\.\ form, and a
+// path already in the long form is taken as it is.
 std::wstring LongPath(const NativePath& path);
 
 // True for a path the system takes as a device rather than a file.

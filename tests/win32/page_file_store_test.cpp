@@ -17,6 +17,7 @@
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/temporary_names.h"
+#include "tests/win32/long_names.h"
 #include "win32/error_text.h"
 #include "win32/handles.h"
 #include "win32/page_file_store.h"
@@ -111,11 +112,63 @@ TEST_F(Win32PageFileStoreTest, AFileWhereTheFolderShouldBeIsRefusedAndKept) {
 }
 
 TEST_F(Win32PageFileStoreTest, ADeviceIsWrittenInPlace) {
-  for (const wchar_t* device : {L"NUL", L"nul", L"NUL.htm", L"\\\\.\\NUL"}) {
+  for (const wchar_t* device : {L"NUL", L"nul", L"\\\\.\\NUL"}) {
     EXPECT_EQ(store_.KindOf(device), TargetKind::Special) << fs::path(device).string();
     SavePageLines(OneLinePage("to nowhere"), device, store_);
   }
   EXPECT_TRUE(FolderContents(folder_.Path()).empty());
+}
+
+// A device's name with an extension or blanks after it names the device
+// to Windows, not a file: refused before a byte goes anywhere, with the
+// way to name the device on purpose. In the long form it is a file's name.
+TEST_F(Win32PageFileStoreTest, ADevicesNameAsAPageIsRefusedUnlessGivenAsAFilesLongPath) {
+  const fs::path folder = folder_.Path();
+  const struct {
+    fs::path path;
+    const char* device;
+  } cases[] = {
+      {folder / L"aux.htm", "AUX"},      {folder / L"COM1.htm", "COM1"}, {folder / L"aux .htm", "AUX"},
+      {folder / L"Lpt9.txt.htm", "LPT9"}, {folder / L"nul.", "NUL"},      {folder / L"COM\u00B9.htm", "COM\u00B9"},
+      {L"con.htm", "CON"},
+  };
+  for (const auto& c : cases) {
+    const std::string device = c.device;
+    EXPECT_EQ(CreateErrorOf(c.path, "x"), "Cannot create file \"" + PathToUtf8(c.path.native()) + "\". " + device +
+                                              " is a device's name on Windows, whatever follows it in a file's name: "
+                                              "give the page another name, or \\\\.\\" +
+                                              device + " to write to the device itself");
+  }
+  EXPECT_TRUE(FolderContents(folder).empty());
+  const fs::path onPurpose = L"\\\\?\\" + (folder / L"aux.htm").native();
+  SavePageLines(OneLinePage("a file"), onPurpose, store_);
+  EXPECT_EQ(ReadWholeFile(onPurpose), "a file\r\n");
+  EXPECT_EQ(FolderContents(folder), std::vector<fs::path>{L"aux.htm"});
+  ASSERT_TRUE(::DeleteFileW(onPurpose.c_str()));
+}
+
+// A name is taken as Windows takes it: its trailing dots and blanks go,
+// once, and that one name is the page, its folder's and the rename's.
+TEST_F(Win32PageFileStoreTest, ANameIsTheOneWindowsMakesOfItWithItsTrailingDotsAndBlanksGone) {
+  const fs::path folder = folder_.Path();
+  const LongNamesRemoved untrimmed(folder);
+  ASSERT_TRUE(fs::create_directory(folder / L"sub"));
+  const struct {
+    fs::path given;
+    const wchar_t* saved;
+  } cases[] = {
+      {folder / L"page.", L"page"},
+      {folder / L"pa.ge..", L"pa.ge"},
+      {folder / L"list.htm . .", L"list.htm"},
+      {folder / L"sub" / L".." / L"page.htm ", L"page.htm"},
+  };
+  for (const auto& c : cases) {
+    SavePageLines(OneLinePage("old"), folder / c.saved, store_);
+    SavePageLines(OneLinePage("new"), c.given, store_);
+    EXPECT_EQ(ReadWholeFile(folder / c.saved), "new\r\n") << c.given.string();
+    EXPECT_EQ(NamesIn(L"\\\\?\\" + folder.native()), (std::vector<fs::path>{c.saved, L"sub"})) << c.given.string();
+    ASSERT_TRUE(::DeleteFileW((folder / c.saved).c_str()));
+  }
 }
 
 // --- What the new page keeps of the old one ---------------------------------
@@ -215,27 +268,50 @@ TEST_F(Win32PageFileStoreTest, ATemporaryFileIsNamedByItsFoldersLongPathForACons
   EXPECT_TRUE(FolderContents(folder_.Path()).empty());
 }
 
+// What a run that could not delete its temporary file left (the system
+// ended first) goes with the next save into the folder; one a save holds
+// stays.
+TEST_F(Win32PageFileStoreTest, ATemporaryFileNoSaveHoldsIsTakenAwayByTheNextSave) {
+  SavePageLines(OneLinePage("old"), page_, store_);
+  const fs::path left = folder_.Path() / L".marbelo-0123abcd.tmp", held = folder_.Path() / L".marbelo-89abcdef.tmp";
+  const fs::path other = folder_.Path() / L".marbelo-keep.tmp";
+  for (const fs::path& name : {left, held, other}) {
+    win::UniqueFile made(::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    ASSERT_TRUE(made.valid()) << name.string();
+  }
+  {
+    // As a save holds its own: shared for deleting only.
+    win::UniqueFile holding(
+        ::CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holding.valid());
+    SavePageLines(OneLinePage("new"), page_, store_);
+  }
+  EXPECT_EQ(ReadWholeFile(page_), "new\r\n");
+  EXPECT_EQ(FolderContents(folder_.Path()), (std::vector<fs::path>{held.filename(), other.filename(), L"list.htm"}));
+  SavePageLines(OneLinePage("newer"), page_, store_);
+  EXPECT_EQ(FolderContents(folder_.Path()), (std::vector<fs::path>{other.filename(), L"list.htm"}));
+}
+
+// Pending deletion from its creation: a temporary file whose handles all
+// close before Keep is gone, as when the process ends, however it ends.
+TEST_F(Win32PageFileStoreTest, ATemporaryFileGoesWithItsLastHandleUntilKept) {
+  win::Win32FileSteps& steps = win::Win32FileSteps::System();
+  std::unique_ptr<FileSteps::Folder> folder;
+  ASSERT_FALSE(steps.OpenFolder(folder_.Path().native() + L"\\", folder));
+  for (const bool kept : {false, true}) {
+    const NativePath name = TemporaryName(kept ? 1 : 0);
+    std::unique_ptr<FileSteps::File> file;
+    ASSERT_FALSE(steps.CreateNew(*folder, name, file));
+    ASSERT_FALSE(steps.Write(*file, "x"));
+    if (kept) {
+      ASSERT_FALSE(steps.Keep(*file));
+    }
+    file.reset();
+    EXPECT_EQ(FolderContents(folder_.Path()), kept ? std::vector<fs::path>{name} : std::vector<fs::path>{}) << kept;
+  }
+}
+
 // --- Long paths ---------------------------------------------------------------
-
-void CloseFind(HANDLE find) noexcept {
-  if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
-}
-using UniqueFind = win::UniqueHandle<HANDLE, CloseFind>;
-
-// The names in a folder given by its long path, sorted (the C++ library's
-// folder listing does not take the \\?\ form).
-std::vector<fs::path> NamesIn(const std::wstring& folder) {
-  std::vector<fs::path> names;
-  WIN32_FIND_DATAW found{};
-  const UniqueFind find(::FindFirstFileW((folder + L"\\*").c_str(), &found));
-  if (find.get() == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (::FindNextFileW(find.get(), &found));
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A folder whose page's path has `length` characters, made one part at a time.
 fs::path FolderForAPageOf(const fs::path& base, std::size_t length) {
@@ -296,7 +372,8 @@ class LinkCalls : public win::SystemCalls {
     if (path == link_) return FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
     return SystemCalls::GetFileAttributesW(path);
   }
-  HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) override {
+  HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                     PSECURITY_DESCRIPTOR security = nullptr) override {
     if (disposition == CREATE_NEW) ++temporaryFiles;
     // Opened to see where it leads: the file at its other end, or nothing.
     if (path == link_ && access == 0) {
@@ -304,9 +381,9 @@ class LinkCalls : public win::SystemCalls {
         ::SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
       }
-      return SystemCalls::CreateFileW(real_.c_str(), access, share, disposition, flags);
+      return SystemCalls::CreateFileW(real_.c_str(), access, share, disposition, flags, security);
     }
-    return SystemCalls::CreateFileW(path, access, share, disposition, flags);
+    return SystemCalls::CreateFileW(path, access, share, disposition, flags, security);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "win32/device_names.h"
 #include "win32/error_text.h"
 #include "win32/win32_file_steps.h"
 
@@ -42,6 +43,33 @@ TEST(LongPath, TellsDevicesFromFiles) {
   }
   for (const wchar_t* file : {L"list.htm", L"C:\\nul\\list.htm", L"\\\\.\\C:\\list.htm", L"\\\\server\\share\\nul.x"}) {
     EXPECT_FALSE(win::IsDevicePath(file)) << PathToUtf8(file);
+  }
+}
+
+// Microsoft's rules for naming files: a device's name, in any case, with
+// an extension or blanks after it is the device; alone it is the device
+// named on purpose, and a longer name is a file's.
+TEST(DeviceNames, AreRefusedAsFileNamesWithAnythingAfterThem) {
+  const struct {
+    const wchar_t* name;
+    const char* device;  // empty: no refusal
+  } cases[] = {
+      {L"aux.htm", "AUX"},       {L"AUX.HTM", "AUX"},        {L"aux .htm", "AUX"},     {L"Com1.htm", "COM1"},
+      {L"com9.x.y", "COM9"},     {L"LPT1 ", "LPT1"},         {L"nul.", "NUL"},         {L"prn:stream", "PRN"},
+      {L"COM\u00B2.htm", "COM\u00B2"}, {L"lpt\u00B3.txt", "LPT\u00B3"}, {L"conout$.htm", "CONOUT$"}, {L"con.", "CON"},
+      {L"NUL", ""},              {L"con", ""},               {L"COM1", ""},            {L"auxx.htm", ""},
+      {L"com10.htm", ""},        {L"com0.htm", ""},          {L" aux.htm", ""},        {L"page.htm", ""},
+      {L"aux_1.htm", ""},        {L"", ""},
+  };
+  for (const auto& c : cases) {
+    const std::error_code refused = win::DeviceNamedAsAFile(c.name);
+    const std::string device = c.device;
+    EXPECT_EQ(static_cast<bool>(refused), !device.empty()) << PathToUtf8(c.name);
+    if (refused) {
+      EXPECT_TRUE(refused.message().starts_with(device + " is a device's name on Windows")) << refused.message();
+      EXPECT_TRUE(refused.message().ends_with("\\\\.\\" + device + " to write to the device itself"))
+          << refused.message();
+    }
   }
 }
 

@@ -1,6 +1,8 @@
-// What a save asks of the system, call by call: the held folder, the
-// temporary file's sharing and disposition, the flush before the move, the
-// move's flags and the long paths, and what becomes of a call that fails.
+// What a save asks of the system, call by call: the held folder and what
+// it says of new files, the temporary file's sharing, its pending deletion
+// from its creation to just before the move, the flush before the move,
+// the move's flags, the one long form of every path, and what becomes of a
+// call that fails.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/temporary_names.h"
+#include "tests/win32/long_names.h"
 #include "tests/win32/recording_calls.h"
 #include "win32/error_text.h"
 #include "win32/handles.h"
@@ -89,8 +92,13 @@ std::string Describe(const Call& call, const std::wstring& folder) {
   const std::string path = Shown(call.path, folder);
   if (call.name == "CreateFileW") {
     return "CreateFileW(" + path + ", " + Access(call.access) + ", share " + Share(call.share) + ", " +
-           Disposition(call.disposition) + ", " + Attributes(call.flags) + ")";
+           Disposition(call.disposition) + ", " + Attributes(call.flags) + (call.security ? ", a descriptor" : "") + ")";
   }
+  if (call.name == "ReOpenFile") {
+    return "ReOpenFile(" + path + ", " + Access(call.access) + ", share " + Share(call.share) + ", " +
+           Attributes(call.flags) + ")";
+  }
+  if (call.name == "SetFileDisposition") return call.name + "(" + path + (call.deleted ? ", delete)" : ", keep)");
   if (call.name == "MoveFileExW") {
     return "MoveFileExW(" + path + ", " + Shown(call.to, folder) + ", " +
            Names(call.flags, {{MOVEFILE_REPLACE_EXISTING, "REPLACE_EXISTING"}, {MOVEFILE_WRITE_THROUGH, "WRITE_THROUGH"},
@@ -99,7 +107,7 @@ std::string Describe(const Call& call, const std::wstring& folder) {
   }
   if (call.name == "WriteFile") return "WriteFile(" + path + ", " + std::to_string(call.size) + ")";
   if (call.name == "SetFileInformationByHandle") return call.name + "(" + path + ", " + Attributes(call.flags) + ")";
-  if (call.name == "GetSecurityInfo" || call.name == "SetSecurityInfo") {
+  if (call.name == "GetSecurityInfo" || call.name == "SetSecurityInfo" || call.name == "SetKernelObjectSecurity") {
     return call.name + "(" + path + ", " + Security(call.flags) + ")";
   }
   return call.name + "(" + path + ")";
@@ -141,8 +149,20 @@ TEST_F(RecordedCallsTest, ASaveOverAPageHoldsItsFolderWritesAHiddenTemporaryFlus
                 // The page may be replaced: not read-only, not held without sharing.
                 "GetFileAttributesW(<folder>list.htm)",
                 "CreateFileW(<folder>list.htm, GENERIC_WRITE|DELETE, share READ|WRITE|DELETE, OPEN_EXISTING, NORMAL)",
-                // The temporary file: new, hidden, deletable while open, by no one else written.
-                "CreateFileW(<folder><tmp>, GENERIC_WRITE|WRITE_DAC, share DELETE, CREATE_NEW, HIDDEN)",
+                // The folder takes new files, as it says itself: not on a read-only volume, open to adding.
+                "GetVolumeInformationByHandleW(<folder>)",
+                "ReOpenFile(<folder>, FILE_ADD_FILE, share READ|WRITE, BACKUP_SEMANTICS)",
+                // What an earlier run left.
+                "FindFiles(<folder>.marbelo-*.tmp)",
+                // The temporary file: new, hidden, by no one else written; the right to give it an owner asked
+                // through it, then it is pending deletion.
+                "CreateFileW(<folder><tmp>, GENERIC_WRITE|DELETE|WRITE_DAC, share DELETE, CREATE_NEW, HIDDEN)",
+                "ReOpenFile(<folder><tmp>, WRITE_OWNER, share READ|WRITE|DELETE, 0)",
+                "SetFileDisposition(<folder><tmp>, delete)",
+                // Its access list against the page's, before its first byte: the same here.
+                "CreateFileW(<folder>list.htm, READ_CONTROL, share READ|WRITE|DELETE, OPEN_EXISTING, 0)",
+                "GetSecurityInfo(<folder>list.htm, DACL)",
+                "GetSecurityInfo(<folder><tmp>, DACL)",
                 "WriteFile(<folder><tmp>, 5)",
                 // The old page's attributes and security onto it.
                 "CreateFileW(<folder>list.htm, READ_CONTROL|FILE_READ_ATTRIBUTES, share READ|WRITE|DELETE, "
@@ -151,9 +171,10 @@ TEST_F(RecordedCallsTest, ASaveOverAPageHoldsItsFolderWritesAHiddenTemporaryFlus
                 "SetFileInformationByHandle(<folder><tmp>, ARCHIVE)",
                 "GetSecurityInfo(<folder>list.htm, OWNER|GROUP|DACL)",
                 "GetSecurityInfo(<folder><tmp>, OWNER|GROUP|DACL)",
-                // On the disk before it takes the page's place, in one move written through.
+                // On the disk, kept only now, and in one move written through.
                 "GetFileType(<folder><tmp>)",
                 "FlushFileBuffers(<folder><tmp>)",
+                "SetFileDisposition(<folder><tmp>, keep)",
                 "MoveFileExW(<folder><tmp>, <folder>list.htm, REPLACE_EXISTING|WRITE_THROUGH)",
             }));
 }
@@ -189,9 +210,8 @@ TEST_F(RecordedCallsTest, ForwardSlashesAreSeparatorsAndReachTheSystemAsBackslas
 
 TEST_F(RecordedCallsTest, AHiddenPageWrittenInPlaceIsOpenedWithItsOwnAttributesAsTheSystemRequires) {
   ASSERT_TRUE(::SetFileAttributesW(page_.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-  // The folder takes no new file.
   calls_.fail = [](const Call& call) -> std::optional<DWORD> {
-    if (call.name == "CreateFileW" && call.disposition == CREATE_NEW) return ERROR_ACCESS_DENIED;
+    if (call.name == "ReOpenFile" && call.access == FILE_ADD_FILE) return ERROR_ACCESS_DENIED;
     return std::nullopt;
   };
   SavePageLines(OneLinePage("new"), page_, store_);
@@ -203,6 +223,48 @@ TEST_F(RecordedCallsTest, AHiddenPageWrittenInPlaceIsOpenedWithItsOwnAttributesA
   }
   EXPECT_EQ(emptied, std::vector<std::string>{
                          "CreateFileW(<folder>list.htm, GENERIC_WRITE, share READ, CREATE_ALWAYS, HIDDEN|SYSTEM|ARCHIVE)"});
+}
+
+// In place only where the folder itself says it takes no new file; a
+// temporary file the system refuses anywhere else refuses the save.
+TEST_F(RecordedCallsTest, InPlaceOnlyWhereTheFolderSaysItTakesNoNewFile) {
+  const struct {
+    const char* name;
+    std::optional<DWORD> volumeFlags;
+    const char* refusedCall;  // answered with ERROR_ACCESS_DENIED
+    DWORD refusedAccess;
+    bool inPlace;
+  } cases[] = {
+      {"a read-only volume", DWORD{FILE_READ_ONLY_VOLUME | FILE_CASE_PRESERVED_NAMES}, "", 0, true},
+      {"a folder the user may not add to", std::nullopt, "ReOpenFile", FILE_ADD_FILE, true},
+      {"a temporary file refused in a folder that takes files", std::nullopt, "CreateFileW", GENERIC_WRITE | DELETE | WRITE_DAC,
+       false},
+  };
+  for (const auto& c : cases) {
+    calls_.volumeFlags.reset();
+    calls_.fail = [](const Call&) { return std::nullopt; };
+    SavePageLines(OneLinePage("the earlier page"), page_, store_);
+    calls_.calls.clear();
+    calls_.volumeFlags = c.volumeFlags;
+    calls_.fail = [&](const Call& call) -> std::optional<DWORD> {
+      if (call.name == c.refusedCall && call.access == c.refusedAccess) return ERROR_ACCESS_DENIED;
+      return std::nullopt;
+    };
+    std::string refusal;
+    try {
+      SavePageLines(OneLinePage("new"), page_, store_);
+    } catch (const EFCreateError& e) {
+      refusal = e.Message();
+    }
+    std::size_t inPlace = 0;
+    for (const Call& call : calls_.Named({"CreateFileW"})) inPlace += call.disposition == CREATE_ALWAYS;
+    EXPECT_EQ(inPlace, c.inPlace ? 1u : 0u) << c.name;
+    EXPECT_EQ(refusal, c.inPlace ? "" : "Cannot create file \"" + PathToUtf8(page_) + "\". " +
+                                            std::string(WithoutClosingStop(win::SystemErrorText(ERROR_ACCESS_DENIED))))
+        << c.name;
+    EXPECT_EQ(ReadWholeFile(page_), c.inPlace ? "new\r\n" : "the earlier page\r\n") << c.name;
+    EXPECT_EQ(FolderContents(scratch_.Path()), std::vector<fs::path>{L"list.htm"}) << c.name;
+  }
 }
 
 // --- A call that answers otherwise, and what the save makes of it ---------
@@ -243,6 +305,45 @@ TEST_F(RecordedCallsTest, AWriteIsHandedToTheSystemAGigabyteAtMostACall) {
   EXPECT_FALSE(steps_.Close(*file));
 }
 
+// Keep refused: the temporary file is still pending deletion, and goes
+// with its handle, though no removal of it by its name succeeds.
+TEST_F(RecordedCallsTest, ATemporaryFileThatCouldNotBeKeptGoesWithItsHandle) {
+  calls_.fail = [](const Call& call) -> std::optional<DWORD> {
+    if (call.name == "SetFileDisposition" && !call.deleted) return ERROR_IO_DEVICE;
+    if (call.name == "DeleteFileW") return ERROR_ACCESS_DENIED;
+    return std::nullopt;
+  };
+  EXPECT_THROW(SavePageLines(OneLinePage("new"), page_, store_), EFCreateError);
+  EXPECT_EQ(ReadWholeFile(page_), "the earlier page\r\n");
+  EXPECT_EQ(FolderContents(scratch_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
+// Every step names the page by the one form the path was given at the
+// start: a long path given is taken as it is written, trailing dot and all.
+TEST_F(RecordedCallsTest, APathIsWorkedOutOnceAndALongOneIsTakenAsItIsWritten) {
+  const LongNamesRemoved untrimmed(scratch_.Path());
+  const struct {
+    std::wstring given, named;
+  } cases[] = {
+      {page_.native() + L". .", folder_ + L"list.htm"},
+      {scratch_.Path().native() + L"\\sub\\..\\list.htm.", folder_ + L"list.htm"},
+      {folder_ + L"list.htm.", folder_ + L"list.htm."},
+  };
+  for (const auto& c : cases) {
+    calls_.calls.clear();
+    try {
+      SavePageLines(OneLinePage("new"), c.given, store_);
+    } catch (const Error&) {
+      // Whether the file system takes the long form's name is its own affair.
+    }
+    const std::vector<Call> named = calls_.Named({"GetFileAttributesW", "MoveFileExW"});
+    ASSERT_FALSE(named.empty());
+    for (const Call& call : named) {
+      EXPECT_EQ(call.name == "MoveFileExW" ? call.to : call.path, c.named) << PathToUtf8(c.given);
+    }
+  }
+}
+
 struct CallFailure {
   const char* name;
   const char* call;
@@ -281,8 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A full disk refuses the save: writing over the old page would lose it.
         CallFailure{"NoRoomForTheTemporary", "CreateFileW", ".tmp", ERROR_DISK_FULL, Outcome::CreateError},
         CallFailure{"QuotaUsedUp", "CreateFileW", ".tmp", 1295 /* ERROR_DISK_QUOTA_EXCEEDED */, Outcome::CreateError},
-        // A folder that takes no new file: the page itself is written.
-        CallFailure{"NoNewFileInTheFolder", "CreateFileW", ".tmp", ERROR_ACCESS_DENIED, Outcome::Saved},
+        // Only the folder's own word has the page written in place, never a refused create.
+        CallFailure{"TemporaryRefused", "CreateFileW", ".tmp", ERROR_ACCESS_DENIED, Outcome::CreateError},
+        CallFailure{"NoDeletionOnClose", "SetFileDisposition", ".tmp", ERROR_ACCESS_DENIED, Outcome::CreateError},
         CallFailure{"WriteFails", "WriteFile", ".tmp", ERROR_IO_DEVICE, Outcome::WriteError},
         CallFailure{"AttributesNotRead", "GetFileInformationByHandle", "list.htm", ERROR_IO_DEVICE,
                     Outcome::CreateError},
@@ -331,18 +433,27 @@ void GiveAccessList(const fs::path& path, const wchar_t* list) {
             DWORD{ERROR_SUCCESS});
 }
 
-TEST_F(RecordedCallsTest, TheOldPagesOwnAccessListIsGivenToTheNewOneAndARefusalIsSaidNotFailed) {
-  // The old page as the system would report it with a list of its own.
-  calls_.securityOf[folder_ + L"list.htm"] = kOwnList;
+TEST_F(RecordedCallsTest, TheOldPagesOwnAccessListIsTheTemporarysBeforeItsFirstByteAndARefusalIsSaidNotFailed) {
+  // The old page as the system would report it with a list of its own (of accounts Wine maps onto the Unix
+  // permissions: given one it does not, it would make the file one that no one may rename).
+  calls_.securityOf[folder_ + L"list.htm"] = L"D:P(A;;FA;;;SY)(A;;FA;;;BU)";
   EXPECT_EQ(StreamPageFile(page_, store_, [](ByteSink& sink) { sink.Write("new"); }), std::vector<std::string>{});
-  const std::vector<Call> set = calls_.Named({"SetSecurityInfo"});
-  ASSERT_EQ(set.size(), 1u);
-  EXPECT_EQ(Describe(set[0], folder_), "SetSecurityInfo(<folder><tmp>, DACL|PROTECTED_DACL)");
-  // Its entries; that it is protected is in the flags.
-  EXPECT_EQ(set[0].dacl, L"D:(A;;FA;;;SY)(A;;FA;;;OW)");
+  std::vector<std::string> order;
+  for (const Call& call : calls_.Named({"SetKernelObjectSecurity", "SetSecurityInfo", "WriteFile"})) {
+    order.push_back(Describe(call, folder_));
+    // Its entries, as they are; that it is protected is in the flags.
+    if (!call.dacl.empty()) {
+      EXPECT_EQ(call.dacl, L"D:(A;;FA;;;SY)(A;;FA;;;BU)");
+    }
+  }
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), "SetKernelObjectSecurity(<folder><tmp>, DACL|PROTECTED_DACL)");
+  // Wine reports no list it was given, so the check before the move finds the lists apart again and sets it
+  // once more: Windows would not.
+  EXPECT_EQ(order[1], "WriteFile(<folder><tmp>, 3)");
 
   calls_.fail = [](const Call& call) -> std::optional<DWORD> {
-    if (call.name == "SetSecurityInfo") return ERROR_ACCESS_DENIED;
+    if (call.name == "SetKernelObjectSecurity") return ERROR_ACCESS_DENIED;
     return std::nullopt;
   };
   EXPECT_EQ(StreamPageFile(page_, store_, [](ByteSink& sink) { sink.Write("newer"); }),
@@ -350,6 +461,32 @@ TEST_F(RecordedCallsTest, TheOldPagesOwnAccessListIsGivenToTheNewOneAndARefusalI
                                      std::string(WithoutClosingStop(win::SystemErrorText(ERROR_ACCESS_DENIED)))});
   EXPECT_EQ(ReadWholeFile(page_), "newer");
   EXPECT_EQ(FolderContents(scratch_.Path()), std::vector<fs::path>{L"list.htm"});
+}
+
+// Lists written differently that let every account do the same are one
+// list: nothing is set, so that Wine's mapping of a list onto the Unix
+// permission bits is never asked for where nothing would change.
+TEST_F(RecordedCallsTest, AnAccessListThatMeansTheSameIsNotSetAgain) {
+  const struct {
+    const wchar_t *page, *temporary;
+    bool same;
+  } cases[] = {
+      {L"D:(A;;FA;;;SY)(A;;FA;;;BU)", L"D:(A;;FA;;;BU)(A;;FA;;;SY)", true},   // one run of allowing entries, reordered
+      {L"D:(A;;GA;;;BU)", L"D:(A;;FA;;;BU)", true},                           // a generic right and what it stands for
+      {L"D:(A;;FR;;;BU)(A;;FW;;;BU)", L"D:(A;;FRFW;;;BU)", true},             // one account's entries in one
+      {L"D:(A;;FA;;;BU)(A;OICIIO;FA;;;WD)", L"D:(A;;FA;;;BU)", true},         // an entry only a folder passes on
+      {L"D:(A;;FA;;;BU)", L"D:(A;;FA;;;BU)(A;;FR;;;WD)", false},              // everyone may read the temporary
+      {L"D:(D;;FW;;;AN)(A;;FA;;;BU)", L"D:(A;;FA;;;BU)(D;;FW;;;AN)", false},  // a denial before or after
+      {L"D:P(A;;FA;;;BU)", L"D:(A;;FA;;;BU)", false},                          // protected from the folder's
+  };
+  for (const auto& c : cases) {
+    calls_.securityOf[folder_ + L"list.htm"] = c.page;
+    calls_.temporarySecurity = c.temporary;
+    calls_.calls.clear();
+    SavePageLines(OneLinePage("new"), page_, store_);
+    EXPECT_EQ(calls_.Named({"SetKernelObjectSecurity", "SetSecurityInfo"}).empty(), c.same)
+        << PathToUtf8(c.page) << " / " << PathToUtf8(c.temporary);
+  }
 }
 
 TEST_F(RecordedCallsTest, AnAccessListTheOldPageHasIsTheNewOnesOnTheFileSystem) {

@@ -12,10 +12,12 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/native_path.h"
+#include "tests/support/temporary_names.h"
 #include "win32/win32_calls.h"
 
 namespace marbelo::test {
@@ -26,7 +28,9 @@ struct Call {
   std::wstring to;    // MoveFileExW's second path
   DWORD access = 0, share = 0, disposition = 0, flags = 0;
   DWORD size = 0;     // WriteFile's count
-  std::wstring dacl;  // the access list SetSecurityInfo was given (SDDL)
+  std::wstring dacl;  // the access list SetSecurityInfo or SetKernelObjectSecurity was given (SDDL)
+  bool deleted = false;  // what SetFileDisposition asked
+  bool security = false;  // CreateFileW was given a security descriptor
 };
 
 class RecordingCalls : public win::SystemCalls {
@@ -40,6 +44,8 @@ class RecordingCalls : public win::SystemCalls {
   bool discardWrites = false;
   // GetSecurityInfo on a handle of this path answers with this descriptor (SDDL).
   std::map<std::wstring, std::wstring> securityOf;
+  // GetSecurityInfo on a handle of a temporary file (a name of the page file's own) answers with this one.
+  std::optional<std::wstring> temporarySecurity;
 
   // Paths that start with `shown` reach the system starting with `real`.
   void Redirect(std::wstring shown, std::wstring real) {
@@ -47,14 +53,55 @@ class RecordingCalls : public win::SystemCalls {
     real_ = std::move(real);
   }
 
-  HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) override {
+  // The system's answer about the volume's flags, or this one.
+  std::optional<DWORD> volumeFlags;
+
+  HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                     PSECURITY_DESCRIPTOR security = nullptr) override {
     Call call{"CreateFileW", path, L"", access, share, disposition, flags};
+    call.security = security != nullptr;
     if (Failed(call)) return INVALID_HANDLE_VALUE;
-    const HANDLE handle = SystemCalls::CreateFileW(Real(path).c_str(), access, share, disposition, flags);
-    const DWORD error = ::GetLastError();
-    if (handle != INVALID_HANDLE_VALUE) handles_[handle] = path;
-    ::SetLastError(error);
-    return handle;
+    if (PendingDeletion(path)) {
+      ::SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+    return Held(SystemCalls::CreateFileW(Real(path).c_str(), access, share, disposition, flags, security), path);
+  }
+  HANDLE ReOpenFile(HANDLE file, DWORD access, DWORD share, DWORD flags) override {
+    Call call = On("ReOpenFile", file);
+    call.access = access;
+    call.share = share;
+    call.flags = flags;
+    if (Failed(call)) return INVALID_HANDLE_VALUE;
+    if (PendingDeletion(call.path)) {
+      ::SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+    return Held(SystemCalls::ReOpenFile(file, access, share, flags), call.path);
+  }
+  BOOL SetFileDisposition(HANDLE file, bool deleted) override {
+    Call call = On("SetFileDisposition", file);
+    call.deleted = deleted;
+    if (Failed(call)) return FALSE;
+    if (!SystemCalls::SetFileDisposition(file, deleted)) return FALSE;
+    if (deleted) {
+      pending_.insert(call.path);
+    } else {
+      pending_.erase(call.path);
+    }
+    return TRUE;
+  }
+  BOOL GetVolumeInformationByHandleW(HANDLE file, DWORD& fileSystemFlags) override {
+    if (Failed(On("GetVolumeInformationByHandleW", file))) return FALSE;
+    if (!volumeFlags) return SystemCalls::GetVolumeInformationByHandleW(file, fileSystemFlags);
+    fileSystemFlags = *volumeFlags;
+    return TRUE;
+  }
+  DWORD FindFiles(const wchar_t* pattern, std::vector<std::wstring>& names) override {
+    Call call{"FindFiles", pattern};
+    calls.push_back(call);
+    if (const auto code = fail(call)) return *code;
+    return SystemCalls::FindFiles(Real(pattern).c_str(), names);
   }
   BOOL WriteFile(HANDLE file, const void* bytes, DWORD size, DWORD& written) override {
     Call call = On("WriteFile", file);
@@ -111,9 +158,10 @@ class RecordingCalls : public win::SystemCalls {
     calls.push_back(call);
     if (const auto code = fail(call)) return *code;
     const auto answer = securityOf.find(call.path);
-    if (answer == securityOf.end()) return SystemCalls::GetSecurityInfo(file, what, descriptor);
-    return ::ConvertStringSecurityDescriptorToSecurityDescriptorW(answer->second.c_str(), SDDL_REVISION_1, &descriptor,
-                                                                  nullptr)
+    const bool temporary = temporarySecurity && IsTemporaryName(std::wstring_view(NameOf(call.path)));
+    if (answer == securityOf.end() && !temporary) return SystemCalls::GetSecurityInfo(file, what, descriptor);
+    const std::wstring& text = temporary ? *temporarySecurity : answer->second;
+    return ::ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &descriptor, nullptr)
                ? ERROR_SUCCESS
                : ::GetLastError();
   }
@@ -124,6 +172,17 @@ class RecordingCalls : public win::SystemCalls {
     calls.push_back(call);
     if (const auto code = fail(call)) return *code;
     return SystemCalls::SetSecurityInfo(file, what, owner, group, dacl);
+  }
+  BOOL SetKernelObjectSecurity(HANDLE file, SECURITY_INFORMATION what, PSECURITY_DESCRIPTOR descriptor) override {
+    Call call = On("SetKernelObjectSecurity", file);
+    call.flags = what;
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    if ((what & DACL_SECURITY_INFORMATION) != 0 && ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)) {
+      call.dacl = DaclText(present ? dacl : nullptr);
+    }
+    if (Failed(call)) return FALSE;
+    return SystemCalls::SetKernelObjectSecurity(file, what, descriptor);
   }
 
   // The calls made with any of these names.
@@ -144,6 +203,16 @@ class RecordingCalls : public win::SystemCalls {
     const std::optional<DWORD> code = fail(call);
     if (code) ::SetLastError(*code);
     return code.has_value();
+  }
+  HANDLE Held(HANDLE handle, const std::wstring& path) {
+    const DWORD error = ::GetLastError();
+    if (handle != INVALID_HANDLE_VALUE) handles_[handle] = path;
+    ::SetLastError(error);
+    return handle;
+  }
+  // Pending deletion, and not yet gone: its last handle is still open.
+  bool PendingDeletion(const std::wstring& path) const {
+    return pending_.contains(path) && SystemCalls::Real().GetFileAttributesW(Real(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
   Call On(const char* name, HANDLE file) const {
     const auto found = handles_.find(file);
@@ -169,6 +238,7 @@ class RecordingCalls : public win::SystemCalls {
   }
 
   std::map<HANDLE, std::wstring> handles_;
+  std::set<std::wstring> pending_;
   std::wstring shown_, real_;
 };
 
