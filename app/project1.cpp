@@ -8,7 +8,9 @@
 #include "window/unit1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS};
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_UPDOWN_CLASS;
   ::InitCommonControlsEx(&controls);
   // Screen readers reach the window's accessible objects through COM; should
   // it fail, the window still works, only unseen by them.

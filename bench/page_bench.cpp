@@ -53,7 +53,7 @@ bool PageRound(const fs::path& path, Times& times) {
   marbelo::posix::PosixPageFileStore store;
   const auto start = Clock::now();
   // Built whole: member by member, GCC 12's overlap check misreads the assignments.
-  const marbelo::PageRequest request{"http://example.com/pics/", "1", "10000000", "00000000", std::nullopt, ".jpg", {}};
+  const marbelo::PageRequest request{.Folder = "http://example.com/pics/", .First = "1", .Last = "10000000", .Zeros = "00000000", .Width = std::nullopt, .Extension = ".jpg", .File = {}};
   marbelo::BuildLinkPage(lines, request, gauge);
   const auto built = Clock::now();
   marbelo::SavePageLines(lines, path, store);

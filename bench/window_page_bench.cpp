@@ -139,7 +139,8 @@ int wmain(int argc, wchar_t** argv) {
   answering.join();
   ::UnhookWindowsHookEx(gHook);
 
-  PROCESS_MEMORY_COUNTERS memory{sizeof memory};
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
   const double peak = static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20);
   ::DeleteFileW(argv[1]);

@@ -78,7 +78,7 @@ const OptionSpec* FindShort(NativeChar letter) {
 // Shaped as a number is, however large: a sign, then decimal digits or a
 // hexadecimal prefix and its digits, once the white space of a paste is off.
 bool IsNumber(NativeStringView argument) {
-  const std::string text(TrimPasted(Utf8Text(argument)));
+  const std::string text(TrimPasted(Utf8Of(argument).Bytes()));
   std::string_view digits = text;
   if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
   const auto all = [&](auto isDigit) { return !digits.empty() && std::all_of(digits.begin(), digits.end(), isDigit); };
@@ -141,7 +141,7 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
     if (arg[1] == '-') {
       const NativeStringView body = arg.substr(2);
       const std::size_t equals = body.find(static_cast<NativeChar>('='));
-      shown = "--" + Utf8Text(body.substr(0, equals));
+      shown = "--" + Utf8Of(body.substr(0, equals)).Bytes();
       option = FindLong(body.substr(0, equals));
       if (option == nullptr) return UsageError{"unknown option '" + shown + "'"};
       if (equals != NativeStringView::npos) {
@@ -149,10 +149,10 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
         value = NativeString(body.substr(equals + 1));
       }
     } else {
-      shown = Utf8Text(arg.substr(0, 2));
+      shown = Utf8Of(arg.substr(0, 2)).Bytes();
       option = FindShort(arg[1]);
       if (option == nullptr || (option->Value.empty() && arg.size() > 2)) {
-        return UsageError{"unknown option '" + Utf8Text(arg) + "'"};
+        return UsageError{"unknown option '" + Utf8Of(arg).Bytes() + "'"};
       }
       if (arg.size() > 2) value = NativeString(arg.substr(2));  // -oFILE
     }
@@ -195,7 +195,7 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
   if (request.Glob) {
     if (!rangeOption.empty()) return UsageError{"option '" + rangeOption + "' does not go with '--glob'"};
     if (!positionals.empty()) {
-      return UsageError{"too many arguments with '--glob', from '" + Utf8Text(positionals[0]) + "' on"};
+      return UsageError{"too many arguments with '--glob', from '" + Utf8Of(positionals[0]).Bytes() + "' on"};
     }
     return request;
   }
@@ -213,14 +213,14 @@ Command ParseArguments(const std::vector<NativeString>& arguments) {
     case 2:
       // A number, then what is none: the last number came first.
       if (IsNumber(positionals[0]) && !IsNumber(positionals[1])) {
-        return UsageError{"the address comes before the last number: give '" + Utf8Text(positionals[1]) + "' " +
-                          Utf8Text(positionals[0]) + ", not " + Utf8Text(positionals[0]) + " '" +
-                          Utf8Text(positionals[1]) + "'"};
+        return UsageError{"the address comes before the last number: give '" + Utf8Of(positionals[1]).Bytes() + "' " +
+                          Utf8Of(positionals[0]).Bytes() + ", not " + Utf8Of(positionals[0]).Bytes() + " '" +
+                          Utf8Of(positionals[1]).Bytes() + "'"};
       }
       request.Address = positionals[0];
       request.Last = positionals[1];
       break;
-    default: return UsageError{"too many arguments, from '" + Utf8Text(positionals[2]) + "' on"};
+    default: return UsageError{"too many arguments, from '" + Utf8Of(positionals[2]).Bytes() + "' on"};
   }
   return request;
 }

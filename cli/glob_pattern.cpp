@@ -7,7 +7,7 @@
 namespace marbelo::cli {
 
 UrlGlob ReadGlobPattern(NativeStringView pattern) {
-  const std::string text = Utf8Text(pattern);
+  const std::string text = Utf8Of(pattern).Bytes();
   try {
     return UrlGlob(text);
   } catch (const BadPattern& refusal) {

@@ -16,7 +16,7 @@ using NativeStringView = std::basic_string_view<NativeChar>;
 // The argument as UTF-8, the text of the command line's links and of the
 // messages that quote it as it was typed: the bytes as given natively (where
 // arguments are UTF-8), the wide text converted on Windows.
-std::string Utf8Text(NativeStringView text);
+Utf8Text Utf8Of(NativeStringView text);
 
 // The number of characters the argument has, as a user counts them.
 std::size_t CharacterCount(NativeStringView text);

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "core/url_text.h"
+#include "core/unreachable.h"
 
 namespace marbelo::cli {
 namespace {
@@ -21,7 +22,7 @@ void RefuseBeyondAscii(const std::string& text) {
 }
 
 std::size_t WidthOption(const NativeString& option) {
-  const std::string text = Utf8Text(option);
+  const std::string text = Utf8Of(option).Bytes();
   RefuseBeyondAscii(text);
   const std::int32_t width = TextToInt(text);
   if (width < 0) throw Error("the width '" + text + "' is below 0");
@@ -49,12 +50,12 @@ std::string GlobCounting(const std::string& address, const DigitRun& run) {
 std::string CounterNote(const std::string& address, const CounterSearch& search) {
   const CounterParts& parts = *search.Parts;
   const std::size_t question = address.find('?');
-  const std::string where = question != std::string::npos && parts.Folder.size() > question
+  const std::string where = question != std::string::npos && parts.Folder.Bytes().size() > question
                                 ? address.substr(question, address.find('#', question) - question)
                                 : search.FileName;
   std::string others;
   for (const DigitRun& run : parts.OtherCandidates) others += (others.empty() ? "" : ", ") + run.Digits;
-  return "counting the " + parts.Number + " in " + where + ", not the " + others +
+  return "counting the " + parts.Number.Bytes() + " in " + where + ", not the " + others +
          "; --glob counts another, as in --glob '" + GlobCounting(address, parts.OtherCandidates.back()) + "'";
 }
 
@@ -72,7 +73,7 @@ std::string WhyNot(const PassedRun& run) {
     case NotCounted::QueryName:
     case NotCounted::QueryText: return run.Said;
   }
-  return run.Said;
+  NotAValueOfItsEnum();
 }
 
 // "a", "a and b", "a, b and c"
@@ -87,9 +88,9 @@ std::string Joined(const std::vector<std::string>& items) {
 // The refusal of an address in which no number counts: what was looked
 // at, and a pattern that counts what the user may have meant.
 std::string NoCounterMessage(const PastedAddress& pasted, const CounterSearch& search) {
-  const std::string& address = pasted.Address;
-  const std::string refused =
-      "the address '" + address + "'" + (pasted.CarriedBy ? ", carried in the query of '" + *pasted.CarriedBy + "'," : "");
+  const std::string& address = pasted.Address.Bytes();
+  const std::string refused = "the address '" + address + "'" +
+                              (pasted.CarriedBy ? ", carried in the query of '" + pasted.CarriedBy->Bytes() + "'," : "");
   if (search.Passed.empty()) return refused + " has no number to count: neither its path nor its query holds a digit";
   std::vector<std::string> name, folders, numbers, texts;
   const PassedRun* meant = nullptr;  // the run the user may have meant
@@ -133,26 +134,28 @@ CommandLinePage ResolvePage(const RunRequest& run, const HostAscii& hosts) {
   // The window's starting values, where neither the address nor an option
   // gives a part.
   CommandLinePage page;
-  PageRequest& request = page.Request;
-  request.Last = TrimPasted(Utf8Text(run.Last));
+  Utf8PageRequest& request = page.Request;
+  request.Last = Utf8Text(TrimPasted(Utf8Of(run.Last).Bytes()));
   if (run.Output) request.File = *run.Output;
   if (run.Address) {
-    const PastedAddress pasted = ReadPastedAddress(Utf8Text(*run.Address), hosts);
-    const std::string& address = pasted.Address;
-    if (pasted.CarriedBy) page.Notes.push_back("taking the address carried in the query of '" + *pasted.CarriedBy + "': " + address);
-    const CounterSearch search = FindCounter(address);
+    const PastedAddress pasted = ReadPastedAddress(Utf8Of(*run.Address), hosts);
+    const std::string& address = pasted.Address.Bytes();
+    if (pasted.CarriedBy) {
+      page.Notes.push_back("taking the address carried in the query of '" + pasted.CarriedBy->Bytes() + "': " + address);
+    }
+    const CounterSearch search = FindCounter(pasted.Address);
     if (!search.Parts) throw Error(NoCounterMessage(pasted, search));
     const CounterParts* parts = &*search.Parts;
     request.Folder = parts->Folder;
     request.First = parts->Number;
     request.Extension = parts->Extension;
-    request.Width = CopiedNumberWidth(parts->Number);
+    request.Width = CopiedNumberWidth(parts->Number.Bytes());
     page.Numbers = NumberRules::Wide;
     page.ShowsLastSegment = true;
     if (!parts->OtherCandidates.empty()) page.Notes.push_back(CounterNote(address, search));
   }
   for (const auto& [input, value] : run.Inputs) {
-    request.Input(input) = Utf8Text(value);
+    request.Input(input) = Utf8Of(value);
     // The window counts a zeros text's bytes; the command line its characters, as a user counts them.
     if (input == PageInput::Zeros) request.Width = CharacterCount(value);
     if (input == PageInput::First) page.Numbers = NumberRules::Wide;
@@ -162,21 +165,22 @@ CommandLinePage ResolvePage(const RunRequest& run, const HostAscii& hosts) {
 }
 
 PageNumbers ReadNumbers(const CommandLinePage& page, ProgressDisplay& progress) {
-  const PageRequest& request = page.Request;
-  RefuseBeyondAscii(request.Last);
+  const Utf8PageRequest& request = page.Request;
+  const std::string& last = request.Last.Bytes();
+  const std::string& first = request.First.Bytes();
+  RefuseBeyondAscii(last);
   switch (page.Numbers) {
     case NumberRules::Wide:
-      TextToInt64(request.Last);  // the last number's error comes first, as in the window
-      RefuseBeyondAscii(request.First);
+      TextToInt64(last);  // the last number's error comes first, as in the window
+      RefuseBeyondAscii(first);
       break;
     case NumberRules::Window:
-      if (TextToInt(request.Last) < 0) {
-        RefuseBeyondAscii(request.First);
-        TextToInt(request.First);  // a first number that is none is said first, as in the window
-        throw Error("the last number '" + request.Last +
-                    "' is below 0: a page counts up to a last number of 0 or more");
+      if (TextToInt(last) < 0) {
+        RefuseBeyondAscii(first);
+        TextToInt(first);  // a first number that is none is said first, as in the window
+        throw Error("the last number '" + last + "' is below 0: a page counts up to a last number of 0 or more");
       }
-      RefuseBeyondAscii(request.First);
+      RefuseBeyondAscii(first);
       break;
   }
   return ReadPageNumbers(request, page.Numbers, progress);

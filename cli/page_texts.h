@@ -12,7 +12,7 @@ namespace marbelo::cli {
 // The page a run writes: its request (texts in UTF-8), how its numbers are
 // read, how its links show, and what the run says besides.
 struct CommandLinePage {
-  PageRequest Request;
+  Utf8PageRequest Request;
   // A copied address or --first: numbers of 64 bits (NumberRules::Wide);
   // else the window's.
   NumberRules Numbers = NumberRules::Window;

@@ -69,7 +69,7 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
   ProgressBar progress(std::move(draw));
 
   // Every failure of the pattern or the numbers comes before the output is touched.
-  const LineForm form = request.List ? LineForm::CommandLineList : LineForm::CommandLinePage;
+  const CommandLineForm form = request.List ? CommandLineForm::List : CommandLineForm::Page;
   std::vector<std::string> notKept;
   if (request.Glob) {
     const UrlGlob glob = ReadGlobPattern(*request.Glob);
@@ -84,9 +84,7 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
     // Addresses every client follows, the same in a list and in a page's
     // hrefs, and link texts any browser shows.
     const LaidLine line =
-        LayLine({page.Request.Folder, page.Request.Extension,
-                 page.ShowsLastSegment ? LinkText::LastPathSegment : LinkText::NumberAndExtension},
-                form);
+        LayLine(page.Request, page.ShowsLastSegment ? LinkText::LastPathSegment : LinkText::NumberAndExtension, form);
     notKept = WriteLines(request, streams, store, [&](StreamLines& lines) { WriteSeries(lines, line, numbers, progress); });
   }
   progress.Finish();

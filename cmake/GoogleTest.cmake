@@ -9,6 +9,8 @@ if(CMAKE_CROSSCOMPILING)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   add_subdirectory("${MARBELO_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  # Its own code is not ours to hold to our warnings.
+  set_property(TARGET gtest gtest_main APPEND PROPERTY COMPILE_OPTIONS -w)
 elseif(WIN32)
   # A Windows machine may well have no GoogleTest: the program still builds.
   find_package(GTest)

@@ -20,16 +20,16 @@ namespace marbelo {
 // the first "." after that "/" to the end). Joined in this order they give
 // back the copied text unchanged.
 struct AddressParts {
-  Text Folder;
-  Text FirstNumber;
-  Text Extension;
+  Cp1251Text Folder;
+  Cp1251Text FirstNumber;
+  Cp1251Text Extension;
 
   friend bool operator==(const AddressParts&, const AddressParts&) = default;
 };
 
 // Nothing when the text holds no "http:" (case-sensitive, anywhere), has no
 // "." after its last "/", or its last "/" is its first character.
-std::optional<AddressParts> SplitCopiedAddress(TextView text);
+std::optional<AddressParts> SplitCopiedAddress(const Cp1251Text& text);
 
 // --- The command line's copied address --------------------------------------
 
@@ -41,9 +41,9 @@ TextView TrimPasted(TextView text);
 
 // The address a pasted text means, and the address that carried it.
 struct PastedAddress {
-  Text Address;
+  Utf8Text Address;
   // The redirect whose query carried the address ("https://www.google.com/url?…&url=…").
-  std::optional<Text> CarriedBy;
+  std::optional<Utf8Text> CarriedBy;
 
   friend bool operator==(const PastedAddress&, const PastedAddress&) = default;
 };
@@ -72,10 +72,10 @@ struct PastedAddress {
 // invisible character outside its host (named by its code point), a
 // scheme that names no file (mailto:, data:, javascript:, ...), a
 // defanged address, and a host the conversion refuses.
-PastedAddress ReadPastedAddress(TextView pasted, const HostAscii& hosts);
+PastedAddress ReadPastedAddress(const Utf8Text& pasted, const HostAscii& hosts);
 
 // ReadPastedAddress's address.
-Text TakePastedAddress(TextView pasted, const HostAscii& hosts);
+Utf8Text TakePastedAddress(const Utf8Text& pasted, const HostAscii& hosts);
 
 // A run of digits in an address: the byte it starts at and its digits.
 struct DigitRun {
@@ -88,7 +88,7 @@ struct DigitRun {
 // A copied address cut at the number a person means to count. Folder +
 // Number + Extension give back the address.
 struct CounterParts {
-  Text Folder, Number, Extension;
+  Utf8Text Folder, Number, Extension;
   // The other runs of digits of the file name (or of the query, where it
   // is the query's number that counts) that could have been the counter,
   // from left to right: the number is a guess among them, which a caller
@@ -148,10 +148,10 @@ struct CounterSearch {
 //    the like): sizes, dates, expiries, signatures and keys never count;
 //  - else the folders' last run, by the rules of the name.
 // The host's, the port's, the fragment's digits and a %XX escape's never count.
-CounterSearch FindCounter(TextView address);
+CounterSearch FindCounter(const Utf8Text& address);
 
 // FindCounter's parts.
-std::optional<CounterParts> SplitAtCounter(TextView address);
+std::optional<CounterParts> SplitAtCounter(const Utf8Text& address);
 
 // The least width a copied number keeps: its length when it starts with a
 // zero and has more digits ("017" keeps 3), else 1.

@@ -264,9 +264,9 @@ class Search {
 
   CounterSearch Counted(const std::vector<Run>& candidates) {
     const Run counter = candidates.back();
-    CounterParts parts{Text(address_.substr(0, counter.Begin)),
-                       Text(address_.substr(counter.Begin, counter.End - counter.Begin)),
-                       Text(address_.substr(counter.End))};
+    CounterParts parts{.Folder = Utf8Text(address_.substr(0, counter.Begin)),
+                       .Number = Utf8Text(address_.substr(counter.Begin, counter.End - counter.Begin)),
+                       .Extension = Utf8Text(address_.substr(counter.End))};
     for (std::size_t i = 0; i + 1 < candidates.size(); ++i) {
       const Run run = candidates[i];
       parts.OtherCandidates.push_back({run.Begin, Text(address_.substr(run.Begin, run.End - run.Begin))});
@@ -281,9 +281,9 @@ class Search {
 
 }  // namespace
 
-CounterSearch FindCounter(TextView address) { return Search(address).Find(); }
+CounterSearch FindCounter(const Utf8Text& address) { return Search(address.Bytes()).Find(); }
 
-std::optional<CounterParts> SplitAtCounter(TextView address) { return FindCounter(address).Parts; }
+std::optional<CounterParts> SplitAtCounter(const Utf8Text& address) { return FindCounter(address).Parts; }
 
 std::size_t CopiedNumberWidth(TextView number) noexcept {
   return number.size() > 1 && number[0] == '0' ? number.size() : 1;

@@ -144,7 +144,7 @@ Text WithAsciiHost(Text address, const HostAscii& hosts) {
   }
   const Text host(authority.substr(hostStart, hostEnd - hostStart));
   if (std::none_of(host.begin(), host.end(), IsBeyondAscii)) return address;
-  const HostAscii::Result ascii = hosts.ToAscii(host);
+  const HostAscii::Result ascii = hosts.ToAscii(Utf8Text(host));
   if (!ascii.Ascii) throw Error("the host '" + host + "' is refused by IDNA: " + ascii.Refusal);
   address.replace(start + hostStart, host.size(), *ascii.Ascii);
   return address;
@@ -268,10 +268,10 @@ PastedAddress Read(TextView pasted, const HostAscii& hosts) {
                 "): give one");
   }
   RefuseInvisibleCharacters(addresses.front());
-  PastedAddress taken{addresses.front(), std::nullopt};
-  const std::vector<Text> carried = CarriedAddresses(taken.Address);
+  PastedAddress taken{.Address = Utf8Text(addresses.front()), .CarriedBy = std::nullopt};
+  const std::vector<Text> carried = CarriedAddresses(addresses.front());
   if (carried.size() > 1) {
-    throw Error("the address '" + taken.Address + "' carries " + std::to_string(carried.size()) +
+    throw Error("the address '" + addresses.front() + "' carries " + std::to_string(carried.size()) +
                 " addresses in its query (" + Listed(carried) + "): give one");
   }
   if (carried.size() == 1) {
@@ -287,8 +287,10 @@ PastedAddress Read(TextView pasted, const HostAscii& hosts) {
 
 TextView TrimPasted(TextView text) { return TrimInvisible(text); }
 
-PastedAddress ReadPastedAddress(TextView pasted, const HostAscii& hosts) { return Read(pasted, hosts); }
+PastedAddress ReadPastedAddress(const Utf8Text& pasted, const HostAscii& hosts) { return Read(pasted.Bytes(), hosts); }
 
-Text TakePastedAddress(TextView pasted, const HostAscii& hosts) { return Read(pasted, hosts).Address; }
+Utf8Text TakePastedAddress(const Utf8Text& pasted, const HostAscii& hosts) {
+  return Read(pasted.Bytes(), hosts).Address;
+}
 
 }  // namespace marbelo

@@ -2,7 +2,8 @@
 
 namespace marbelo {
 
-std::optional<AddressParts> SplitCopiedAddress(TextView text) {
+std::optional<AddressParts> SplitCopiedAddress(const Cp1251Text& copied) {
+  const TextView text = copied.Bytes();
   if (text.find("http:") == TextView::npos) return std::nullopt;
 
   // Positions count from 1, 0 meaning "not met": the backward scan keeps
@@ -20,9 +21,9 @@ std::optional<AddressParts> SplitCopiedAddress(TextView text) {
   if (dot == 0 || slash == 1) return std::nullopt;
 
   return AddressParts{
-      Text(text.substr(0, slash)),
-      Text(text.substr(slash, dot - 1 - slash)),
-      Text(text.substr(dot - 1)),
+      .Folder = Cp1251Text(text.substr(0, slash)),
+      .FirstNumber = Cp1251Text(text.substr(slash, dot - 1 - slash)),
+      .Extension = Cp1251Text(text.substr(dot - 1)),
   };
 }
 

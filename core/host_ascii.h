@@ -13,12 +13,12 @@ namespace marbelo {
 class HostAscii {
  public:
   struct Result {
-    std::optional<Text> Ascii;  // nothing when the system refuses the host
+    std::optional<Text> Ascii;  // ASCII, the same bytes in every code; nothing when the system refuses the host
     std::string Refusal;        // then why, in the system's words
   };
 
   virtual ~HostAscii() = default;
-  virtual Result ToAscii(TextView host) const = 0;
+  virtual Result ToAscii(const Utf8Text& host) const = 0;
 };
 
 }  // namespace marbelo

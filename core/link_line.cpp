@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "page_numbers.h"
+#include "page_request.h"
 #include "url_text.h"
+#include "unreachable.h"
 
 namespace marbelo {
 namespace {
@@ -21,7 +23,7 @@ constexpr bool Fits(LineInput input, PieceWriting writing) {
     case PieceWriting::Percent: return input == LineInput::Folder || input == LineInput::Extension;
     case PieceWriting::Shown: return input != LineInput::None;
   }
-  return false;
+  NotAValueOfItsEnum();
 }
 
 constexpr bool WellFormed(std::span<const LinePiece> pieces) {
@@ -37,7 +39,17 @@ PieceWriting WritingIn(const LinePiece& piece, LineForm form) noexcept {
     case LineForm::CommandLinePage: return piece.Page;
     case LineForm::CommandLineList: return piece.List;
   }
-  return piece.Window;
+  NotAValueOfItsEnum();
+}
+
+// The texts a line is made of, and what the command line's link shows.
+struct LineInputs {
+  TextView Folder, Extension;
+  LinkText Shows = LinkText::NumberAndExtension;
+};
+
+LineForm FormOf(CommandLineForm form) noexcept {
+  return form == CommandLineForm::Page ? LineForm::CommandLinePage : LineForm::CommandLineList;
 }
 
 // The link's text (PieceWriting::Shown), escaped, around its number.
@@ -60,7 +72,7 @@ ShownText ShownOf(const LineInputs& inputs) {
       return {HtmlText(before), HtmlText(inputs.Extension), true};
     }
   }
-  return {};
+  NotAValueOfItsEnum();
 }
 
 void AppendWritten(Text& out, TextView text, PieceWriting writing) {
@@ -112,14 +124,10 @@ bool NumberTextBytes(std::int64_t first, std::int64_t last, std::uint64_t width,
   return true;
 }
 
-}  // namespace
-
-bool IsPage(LineForm form) noexcept { return form != LineForm::CommandLineList; }
-
-LaidLine LayLine(const LineInputs& inputs, LineForm form) {
+LaidLine Laid(const LineInputs& inputs, LineForm form) {
   const ShownText shown = ShownOf(inputs);
   LaidLine line;
-  line.Framed = IsPage(form);
+  line.Framed = form != LineForm::CommandLineList;
   line.Around.emplace_back();
   for (const LinePiece& piece : kLinkLine) {
     const PieceWriting writing = WritingIn(piece, form);
@@ -146,9 +154,22 @@ LaidLine LayLine(const LineInputs& inputs, LineForm form) {
   return line;
 }
 
-void AppendAddressLine(Text& out, TextView address, LineForm form) {
+}  // namespace
+
+bool IsPage(CommandLineForm form) noexcept { return form == CommandLineForm::Page; }
+
+LaidLine LayLine(const PageRequest& request) {
+  return Laid({.Folder = request.Folder.Bytes(), .Extension = request.Extension.Bytes()}, LineForm::WindowPage);
+}
+
+LaidLine LayLine(const Utf8PageRequest& request, LinkText shows, CommandLineForm form) {
+  return Laid({.Folder = request.Folder.Bytes(), .Extension = request.Extension.Bytes(), .Shows = shows},
+              FormOf(form));
+}
+
+void AppendAddressLine(Text& out, TextView address, CommandLineForm form) {
   for (const LinePiece& piece : kLinkLine) {
-    const PieceWriting writing = WritingIn(piece, form);
+    const PieceWriting writing = WritingIn(piece, FormOf(form));
     switch (piece.Input) {
       case LineInput::None:
         if (writing == PieceWriting::Fixed) out.append(piece.Fixed);

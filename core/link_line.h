@@ -15,7 +15,7 @@ namespace marbelo {
 
 struct PageNumbers;
 
-// The forms a numbered series is written in.
+// The forms a numbered series is written in: the table's columns.
 enum class LineForm {
   WindowPage,       // the window's page: the texts as typed (Windows-1251), nothing escaped
   CommandLinePage,  // the command line's page: the address as an href, the link's text escaped
@@ -70,12 +70,8 @@ enum class LinkText {
   LastPathSegment,     // the address's last path segment, as a browser names the file
 };
 
-// The texts a series' line is made of, in the front end's own code.
-struct LineInputs {
-  TextView Folder;
-  TextView Extension;
-  LinkText Shows = LinkText::NumberAndExtension;
-};
+// The command line's two forms.
+enum class CommandLineForm { Page, List };
 
 // A line laid for a form: the texts around its number places, one more
 // than there are places.
@@ -86,15 +82,23 @@ struct LaidLine {
   std::size_t Places() const noexcept { return Around.size() - 1; }
 };
 
-// The line of `inputs` in `form`, the pieces written as the table says.
-LaidLine LayLine(const LineInputs& inputs, LineForm form);
+template <typename CodedText>
+struct PageRequestOf;
+struct Cp1251Code;
+struct Utf8Code;
+template <typename Code>
+class CodedText;
 
-// The line of an address with no number in it (a glob's): the table's
-// pieces but the number's, the address standing in the folder's place.
-void AppendAddressLine(Text& out, TextView address, LineForm form);
+// The line of the window's page: its folder and extension as typed.
+LaidLine LayLine(const PageRequestOf<CodedText<Cp1251Code>>& request);
+// The line of the command line's page or list, its texts in UTF-8.
+LaidLine LayLine(const PageRequestOf<CodedText<Utf8Code>>& request, LinkText shows, CommandLineForm form);
 
-// Whether the form's series is a page, framed.
-bool IsPage(LineForm form) noexcept;
+// The line of an address with no number in it (a glob's, UTF-8): the
+// table's pieces but the number's, the address standing in the folder's place.
+void AppendAddressLine(Text& out, TextView address, CommandLineForm form);
+
+bool IsPage(CommandLineForm form) noexcept;
 
 // The exact size in bytes of the series `line` makes for `numbers`, each
 // line followed by `lineEnd`, the frame's lines included; nothing when it

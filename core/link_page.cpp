@@ -10,13 +10,13 @@
 namespace marbelo {
 
 std::optional<std::uint64_t> LinkPageByteCount(const PageRequest& request, const PageNumbers& numbers) {
-  return SeriesByteCount(LayLine({request.Folder, request.Extension}, LineForm::WindowPage), numbers, kPageLineEnd);
+  return SeriesByteCount(LayLine(request), numbers, kPageLineEnd);
 }
 
 void BuildLinkPage(PageLines& lines, const PageRequest& request, ProgressDisplay& progress) {
   lines.Clear();
   const PageNumbers numbers = ReadPageNumbers(request, NumberRules::Window, progress);
-  const LaidLine line = LayLine({request.Folder, request.Extension}, LineForm::WindowPage);
+  const LaidLine line = LayLine(request);
   // The whole page is sized before the first byte, from the same line it
   // is made of, so a range too large for memory fails at once instead of
   // after minutes of work, and the page takes exactly its own size.

@@ -2,43 +2,27 @@
 
 #include "errors.h"
 #include "number_text.h"
+#include "unreachable.h"
 
 namespace marbelo {
 
-Text& PageRequest::Input(PageInput input) noexcept {
-  return const_cast<Text&>(static_cast<const PageRequest&>(*this).Input(input));
-}
-
-const Text& PageRequest::Input(PageInput input) const noexcept {
-  switch (input) {
-    case PageInput::Folder: return Folder;
-    case PageInput::First: return First;
-    case PageInput::Last: return Last;
-    case PageInput::Zeros: return Zeros;
-    case PageInput::Extension: return Extension;
-  }
-  return Folder;  // not reached: every input is named above
-}
-
-std::size_t PadWidthOf(const PageRequest& request) noexcept { return request.Width.value_or(request.Zeros.size()); }
-
-PageNumbers ReadPageNumbers(const PageRequest& request, NumberRules rules, ProgressDisplay& progress) {
+PageNumbers ReadPageNumbers(const NumberTexts& texts, NumberRules rules, ProgressDisplay& progress) {
   switch (rules) {
     case NumberRules::Window: {
-      const std::int32_t last = TextToInt(request.Last);
-      const std::size_t padWidth = PadWidthOf(request);
-      const std::int32_t first = TextToInt(request.First);
+      const std::int32_t last = TextToInt(texts.Last);
+      const std::size_t padWidth = texts.PadWidth;
+      const std::int32_t first = TextToInt(texts.First);
       progress.SetProgress(first);
       progress.SetMaxValue(last);
       return PageNumbers{first, last, padWidth};
     }
     case NumberRules::Wide: {
       PageNumbers numbers;
-      numbers.Last = TextToInt64(request.Last);
-      numbers.PadWidth = PadWidthOf(request);
-      numbers.First = TextToInt64(request.First);
+      numbers.Last = TextToInt64(texts.Last);
+      numbers.PadWidth = texts.PadWidth;
+      numbers.First = TextToInt64(texts.First);
       if (numbers.Last < numbers.First) {
-        throw Error("the last number '" + request.Last + "' is below the first, '" + request.First +
+        throw Error("the last number '" + Text(texts.Last) + "' is below the first, '" + Text(texts.First) +
                     "': a page counts up from its first number to its last");
       }
       numbers.ProgressCountsTheRange = true;
@@ -46,7 +30,7 @@ PageNumbers ReadPageNumbers(const PageRequest& request, NumberRules rules, Progr
       return numbers;
     }
   }
-  throw Error("no such rules for numbers");  // not reached: every rule is read above
+  NotAValueOfItsEnum();
 }
 
 NativePath AddHtmExtension(const NativePath& path) {
@@ -65,7 +49,7 @@ NativePath PageFilePath(const NativePath& chosen, TargetKind standing) {
     case TargetKind::Unresolved:
       return AddHtmExtension(chosen);
   }
-  return chosen;  // not reached: every kind is named above
+  NotAValueOfItsEnum();
 }
 
 }  // namespace marbelo

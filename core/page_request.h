@@ -7,6 +7,7 @@
 #include "page_numbers.h"
 #include "progress_display.h"
 #include "text.h"
+#include "unreachable.h"
 
 namespace marbelo {
 
@@ -21,24 +22,39 @@ enum class PageInput { Folder, First, Last, Zeros, Extension };
 inline constexpr TextView kStartFirst = "0";
 inline constexpr TextView kStartZeros = "#";  // a pad width of 1
 
-// One page, as both front ends ask for it. The texts are in the front
-// end's own code: Windows-1251 in the window, UTF-8 on the command line.
-struct PageRequest {
-  Text Folder;  // before every number
-  Text First{kStartFirst};
-  Text Last;
-  Text Zeros{kStartZeros};  // only its number of characters counts
+// One page, as both front ends ask for it, its texts in the front end's
+// own code (text.h): PageRequest the window's (Windows-1251),
+// Utf8PageRequest the command line's (UTF-8).
+template <typename CodedText>
+struct PageRequestOf {
+  CodedText Folder;  // before every number
+  CodedText First{kStartFirst};
+  CodedText Last;
+  CodedText Zeros{kStartZeros};  // only its number of characters counts
   // The least number of digits given as a number, in place of Zeros.
   std::optional<std::size_t> Width;
-  Text Extension;  // after every number
+  CodedText Extension;  // after every number
   // The page file's path; empty: standard output.
   NativePath File;
 
-  Text& Input(PageInput input) noexcept;
-  const Text& Input(PageInput input) const noexcept;
+  CodedText& Input(PageInput input) noexcept {
+    return const_cast<CodedText&>(static_cast<const PageRequestOf&>(*this).Input(input));
+  }
+  const CodedText& Input(PageInput input) const noexcept {
+    switch (input) {
+      case PageInput::Folder: return Folder;
+      case PageInput::First: return First;
+      case PageInput::Last: return Last;
+      case PageInput::Zeros: return Zeros;
+      case PageInput::Extension: return Extension;
+    }
+    NotAValueOfItsEnum();
+  }
 
-  friend bool operator==(const PageRequest&, const PageRequest&) = default;
+  friend bool operator==(const PageRequestOf&, const PageRequestOf&) = default;
 };
+using PageRequest = PageRequestOf<Cp1251Text>;
+using Utf8PageRequest = PageRequestOf<Utf8Text>;
 
 // How the numbers are read.
 enum class NumberRules {
@@ -50,16 +66,31 @@ enum class NumberRules {
   Wide,
 };
 
-// The least number of digits: Width, else the number of Zeros's characters
-// (a byte each, as the window's texts are).
-std::size_t PadWidthOf(const PageRequest& request) noexcept;
+// The numbers' texts as ReadPageNumbers reads them: digits, signs and
+// prefixes, the same bytes in either code.
+struct NumberTexts {
+  TextView Last, First;
+  // The least number of digits: Width, else the number of Zeros's bytes
+  // (a byte a character, as the window's texts are).
+  std::size_t PadWidth = 1;
+};
+
+template <typename CodedText>
+NumberTexts NumberTextsOf(const PageRequestOf<CodedText>& request) noexcept {
+  return {request.Last.Bytes(), request.First.Bytes(), request.Width.value_or(request.Zeros.Bytes().size())};
+}
 
 // The numbers, read in the page build's order (the last number, the pad
 // width, the first number), and the display set up for them: by the
 // window's rules its Progress at the first number and its MaxValue at the
 // last; by the wide ones counting the range (PageNumbers::ProgressCountsTheRange).
 // Throws EConvertError, ERangeError (from the display) or Error.
-PageNumbers ReadPageNumbers(const PageRequest& request, NumberRules rules, ProgressDisplay& progress);
+PageNumbers ReadPageNumbers(const NumberTexts& texts, NumberRules rules, ProgressDisplay& progress);
+
+template <typename CodedText>
+PageNumbers ReadPageNumbers(const PageRequestOf<CodedText>& request, NumberRules rules, ProgressDisplay& progress) {
+  return ReadPageNumbers(NumberTextsOf(request), rules, progress);
+}
 
 // The window's rule for a page file's path: followed by ".htm" when it
 // holds no "." anywhere; else unchanged.

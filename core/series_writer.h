@@ -46,7 +46,7 @@ void WriteSeries(Lines& lines, const LaidLine& line, const PageNumbers& numbers,
 // display runs from 0 to the count (scaled down to its range where the
 // count is larger), set after each line.
 template <LineSink Lines>
-void WriteGlobSeries(Lines& lines, const UrlGlob& glob, LineForm form, ProgressDisplay& display) {
+void WriteGlobSeries(Lines& lines, const UrlGlob& glob, CommandLineForm form, ProgressDisplay& display) {
   if (IsPage(form)) {
     for (const TextView frame : kFrameBefore) lines.Append(frame);
   }

@@ -7,7 +7,8 @@
 
 namespace marbelo::posix {
 
-HostAscii::Result Idn2HostAscii::ToAscii(TextView host) const {
+HostAscii::Result Idn2HostAscii::ToAscii(const Utf8Text& text) const {
+  const TextView host = text.Bytes();
   // libidn2 reads up to a NUL: one inside would cut the host short unseen.
   if (host.find('\0') != TextView::npos) return {std::nullopt, "the host holds a NUL character"};
   const Text terminated(host);

@@ -7,7 +7,7 @@ namespace marbelo::posix {
 // mapping, as browsers look hosts up ("faß.de" keeps its "ß").
 class Idn2HostAscii final : public HostAscii {
  public:
-  Result ToAscii(TextView host) const override;
+  Result ToAscii(const Utf8Text& host) const override;
 };
 
 }  // namespace marbelo::posix

@@ -150,7 +150,8 @@ class SystemHostAscii::Icu {
 SystemHostAscii::SystemHostAscii() : icu_(Icu::Load()) {}
 SystemHostAscii::~SystemHostAscii() = default;
 
-HostAscii::Result SystemHostAscii::ToAscii(TextView host) const {
+HostAscii::Result SystemHostAscii::ToAscii(const Utf8Text& text) const {
+  const TextView host = text.Bytes();
   if (icu_) return icu_->ToAscii(host);
   if (const char32_t deviation = DeviationIn(host)) {
     constexpr char kHex[] = "0123456789ABCDEF";

@@ -17,7 +17,7 @@ class SystemHostAscii final : public HostAscii {
  public:
   SystemHostAscii();
   ~SystemHostAscii() override;
-  Result ToAscii(TextView host) const override;
+  Result ToAscii(const Utf8Text& host) const override;
   // Whether the conversion is ICU's.
   bool UsesIcu() const noexcept { return icu_ != nullptr; }
 

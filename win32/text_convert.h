@@ -7,7 +7,7 @@
 
 namespace marbelo::win {
 
-// The controls hold UTF-16; the program's texts are Windows-1251.
+// The controls hold UTF-16; the window's texts are Windows-1251 (Cp1251Text).
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16");
 
 inline std::u16string_view AsUtf16(std::wstring_view text) {
@@ -18,11 +18,11 @@ inline std::wstring AsWide(std::u16string_view text) {
   return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
 }
 
-inline Text ToCp1251(std::wstring_view text, Unmappable policy = Unmappable::Question) {
-  return Utf16ToCp1251(AsUtf16(text), policy);
+inline Cp1251Text ToCp1251(std::wstring_view text, Unmappable policy = Unmappable::Question) {
+  return Cp1251Text(Utf16ToCp1251(AsUtf16(text), policy));
 }
 
-inline std::wstring FromCp1251(TextView text) { return AsWide(Cp1251ToUtf16(text)); }
+inline std::wstring FromCp1251(const Cp1251Text& text) { return AsWide(Cp1251ToUtf16(text.Bytes())); }
 
 inline std::wstring FromUtf8(std::string_view text) { return AsWide(Utf8ToUtf16(text)); }
 

@@ -15,7 +15,7 @@ void TForm1::PrefillFromClipboard() {
     EditURL().Clear();
     return;
   }
-  const std::size_t folder = parts->Folder.size(), first = parts->FirstNumber.size();
+  const std::size_t folder = parts->Folder.Bytes().size(), first = parts->FirstNumber.Bytes().size();
   EditURL().SetText(pasted.substr(0, folder));
   EditExt().SetText(pasted.substr(folder + first));
   EditBegin().SetText(pasted.substr(folder, first));  // runs the number check when it changes

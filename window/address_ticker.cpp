@@ -11,7 +11,8 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::SetSubjCaption(const Text& caption) {
-  const std::wstring wide = FromCp1251(caption);
+  // The ticker's text is one of the window's, in its code.
+  const std::wstring wide = FromCp1251(Cp1251Text(caption));
   PaintedLabel& subj = store_.Get<Control::Subj>();
   if (wide == subj.caption) return;
   InvalidateLabel(Control::Subj);

@@ -19,7 +19,7 @@ void TForm1::NumberCheck(EditField& field, Spinner& spinner) {
   ++changeHandlerRuns_;
   bool failed = false;
   try {
-    const marbelo::NumberCheck check = CheckNumberText(ToCp1251(field.Text()));
+    const marbelo::NumberCheck check = CheckNumberText(ToCp1251(field.Text()).Bytes());
     if (check.Outcome == NumberCheck::Kind::Blank) return;
     if (check.Outcome == NumberCheck::Kind::Invalid) {
       failed = true;
@@ -37,7 +37,8 @@ void TForm1::NumberCheck(EditField& field, Spinner& spinner) {
 }
 
 void TForm1::SpinnerClick(Spinner& spinner, EditField& field) {
-  field.SetText(FromCp1251(IntToText(spinner.Position())));
+  // Digits and a sign: the same in every code.
+  field.SetText(FromCp1251(Cp1251Text(IntToText(spinner.Position()))));
 }
 
 }  // namespace marbelo::win

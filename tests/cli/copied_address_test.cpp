@@ -20,7 +20,7 @@
 namespace marbelo::test {
 namespace {
 
-PageRequest Resolve(const std::vector<std::string>& arguments) {
+Utf8PageRequest Resolve(const std::vector<std::string>& arguments) {
   return cli::ResolvePage(std::get<cli::RunRequest>(cli::ParseArguments(NativeArguments(arguments))),
                           cli::SystemHostAscii())
       .Request;
@@ -130,11 +130,11 @@ class CopiedAddress : public testing::TestWithParam<CopiedCase> {};
 
 TEST_P(CopiedAddress, GivesItsPartsAndItsWidth) {
   const CopiedCase& c = GetParam();
-  const PageRequest request = Resolve(c.arguments);
-  EXPECT_EQ(request.Folder, c.folder);
-  EXPECT_EQ(request.First, c.number);
-  EXPECT_EQ(request.Extension, c.extension);
-  EXPECT_EQ(PadWidthOf(request), c.width);
+  const Utf8PageRequest request = Resolve(c.arguments);
+  EXPECT_EQ(request.Folder.Bytes(), c.folder);
+  EXPECT_EQ(request.First.Bytes(), c.number);
+  EXPECT_EQ(request.Extension.Bytes(), c.extension);
+  EXPECT_EQ(NumberTextsOf(request).PadWidth, c.width);
 }
 
 TEST_P(CopiedAddress, ListsFromItsNumberToTheLast) {
@@ -331,8 +331,8 @@ class PastedText : public testing::TestWithParam<PastedCase> {};
 TEST_P(PastedText, GivesTheAddressMeantOrSaysWhyNot) {
   const PastedCase& c = GetParam();
   if (!c.taken.empty()) {
-    const PageRequest request = Resolve(c.arguments);
-    EXPECT_EQ(request.Folder + request.First + request.Extension, c.taken);
+    const Utf8PageRequest request = Resolve(c.arguments);
+    EXPECT_EQ(request.Folder.Bytes() + request.First.Bytes() + request.Extension.Bytes(), c.taken);
   }
   std::vector<std::string> arguments = c.arguments;
   if (!c.page) arguments.insert(arguments.begin(), "--list");

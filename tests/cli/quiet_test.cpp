@@ -36,7 +36,7 @@ class StepsThatKeepNotAll final : public MemoryFileSteps {
 // Hosts as they are: only ASCII ones here.
 class AsciiHosts final : public HostAscii {
  public:
-  Result ToAscii(TextView host) const override { return {Text(host), ""}; }
+  Result ToAscii(const Utf8Text& host) const override { return {host.Bytes(), ""}; }
 };
 
 std::string ErrOf(const std::vector<std::string>& arguments) {

@@ -187,18 +187,19 @@ TEST(SplitAtCounter, ThePartsGiveBackTheAddressAndTheNumberIsAWholeRun) {
   for (int round = 0; round < 20000; ++round) {
     std::string address;
     for (std::size_t n = length(random); n > 0; --n) address += pieces[pick(random)];
-    const auto parts = SplitAtCounter(address);
+    const auto parts = SplitAtCounter(Utf8Text(address));
     if (!parts) continue;
-    ASSERT_EQ(parts->Folder + parts->Number + parts->Extension, address);
-    ASSERT_FALSE(parts->Number.empty()) << address;
-    for (const char c : parts->Number) ASSERT_TRUE(IsDigit(c)) << address;
+    ASSERT_EQ(parts->Folder.Bytes() + parts->Number.Bytes() + parts->Extension.Bytes(), address);
+    const std::string &folder = parts->Folder.Bytes(), &number = parts->Number.Bytes(),
+                      &extension = parts->Extension.Bytes();
+    ASSERT_FALSE(number.empty()) << address;
+    for (const char c : number) ASSERT_TRUE(IsDigit(c)) << address;
     // A digit just before the number is only an escape's.
-    const std::string& folder = parts->Folder;
     if (!folder.empty() && IsDigit(folder.back())) {
       ASSERT_EQ(folder.rfind('%'), folder.size() - 3) << address;
     }
-    ASSERT_FALSE(!parts->Extension.empty() && IsDigit(parts->Extension.front())) << address;
-    ASSERT_EQ(parts->Folder.find('#'), std::string::npos) << address;
+    ASSERT_FALSE(!extension.empty() && IsDigit(extension.front())) << address;
+    ASSERT_EQ(folder.find('#'), std::string::npos) << address;
     for (const DigitRun& run : parts->OtherCandidates) ASSERT_EQ(address.substr(run.At, run.Digits.size()), run.Digits);
   }
 }

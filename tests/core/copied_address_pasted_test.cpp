@@ -21,7 +21,8 @@ namespace {
 // was asked.
 class FakeHostAscii final : public HostAscii {
  public:
-  Result ToAscii(TextView host) const override {
+  Result ToAscii(const Utf8Text& text) const override {
+    const TextView host = text.Bytes();
     asked.emplace_back(host);
     if (host == "пример.испытание") return {"xn--e1afmkfd.xn--80akhbyknj4f", ""};
     if (host == "bücher.example") return {"xn--bcher-kva.example", ""};
@@ -30,7 +31,7 @@ class FakeHostAscii final : public HostAscii {
   mutable std::vector<std::string> asked;
 };
 
-std::string Taken(const std::string& pasted) { return TakePastedAddress(pasted, FakeHostAscii()); }
+std::string Taken(const std::string& pasted) { return TakePastedAddress(Utf8Text(pasted), FakeHostAscii()).Bytes(); }
 
 // What people paste, the address taken and where its number is.
 struct CountedCase {
@@ -47,11 +48,11 @@ TEST_P(PastedAndCounted, IsTakenAndCutAtTheNumberMeant) {
   const CountedCase& c = GetParam();
   const std::string taken = Taken(c.pasted);
   EXPECT_EQ(taken, c.taken);
-  const auto parts = SplitAtCounter(taken);
+  const auto parts = SplitAtCounter(Utf8Text(taken));
   ASSERT_TRUE(parts) << taken;
-  EXPECT_EQ(parts->Folder, c.folder);
-  EXPECT_EQ(parts->Number, c.number);
-  EXPECT_EQ(parts->Extension, c.extension);
+  EXPECT_EQ(parts->Folder.Bytes(), c.folder);
+  EXPECT_EQ(parts->Number.Bytes(), c.number);
+  EXPECT_EQ(parts->Extension.Bytes(), c.extension);
   EXPECT_EQ(parts->OtherCandidates, c.others);
 }
 
@@ -167,7 +168,7 @@ TEST(PastedHost, OnlyTheHostBeyondAsciiIsConverted) {
   for (const auto& [pasted, asked] : cases) {
     const FakeHostAscii hosts;
     try {
-      TakePastedAddress(pasted, hosts);
+      TakePastedAddress(Utf8Text(pasted), hosts);
     } catch (const Error&) {  // the fake's refusal of a host it does not know
     }
     EXPECT_EQ(hosts.asked, asked) << pasted;

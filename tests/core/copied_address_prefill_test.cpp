@@ -26,7 +26,7 @@ class SplitCopiedAddressTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitCopiedAddressTest, GivesTheExpectedParts) {
   const SplitCase& c = GetParam();
-  EXPECT_EQ(SplitCopiedAddress(c.text), c.parts);
+  EXPECT_EQ(SplitCopiedAddress(Cp1251Text(c.text)), c.parts);
 }
 
 constexpr auto kNone = std::nullopt;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                   AddressParts{"see http://www.example.com/pics/", "017", ".jpg"}},
         SplitCase{" http://www.example.com/pics/017.jpg ",
                   AddressParts{" http://www.example.com/pics/", "017", ".jpg "}},
-        SplitCase{"http://h/\xF4\xEE\xF2\xEE/017.jpg\0x"s, AddressParts{"http://h/\xF4\xEE\xF2\xEE/", "017", ".jpg\0x"s}},
+        SplitCase{"http://h/\xF4\xEE\xF2\xEE/017.jpg\0x"s, AddressParts{"http://h/\xF4\xEE\xF2\xEE/", "017", Cp1251Text(".jpg\0x"s)}},
         SplitCase{"http://www.example.com/pics/017.", AddressParts{"http://www.example.com/pics/", "017", "."}},
         // A host without a path splits at the host's first dot.
         SplitCase{"http://www.example.com", AddressParts{"http://", "www", ".example.com"}},
@@ -108,16 +108,18 @@ TEST(SplitCopiedAddressProperty, PartsRebuildTheTextAndSplitOnlyWhenTheyShould) 
     else if (!hasDot) ++noDot;
     else ++slashFirst;
 
-    const std::optional<AddressParts> parts = SplitCopiedAddress(text);
+    const std::optional<AddressParts> parts = SplitCopiedAddress(Cp1251Text(text));
     ASSERT_EQ(parts.has_value(), shouldSplit);
     if (!parts) continue;
+    const std::string &folder = parts->Folder.Bytes(), &number = parts->FirstNumber.Bytes(),
+                      &extension = parts->Extension.Bytes();
     // Together these leave exactly one way to cut the text.
-    EXPECT_EQ(parts->Folder + parts->FirstNumber + parts->Extension, text);
-    EXPECT_EQ(parts->FirstNumber.find_first_of("/."), std::string::npos);
-    EXPECT_EQ(parts->Extension.find('/'), std::string::npos);
-    ASSERT_FALSE(parts->Extension.empty());
-    EXPECT_EQ(parts->Extension.front(), '.');
-    EXPECT_TRUE(parts->Folder.empty() || parts->Folder.back() == '/');
+    EXPECT_EQ(folder + number + extension, text);
+    EXPECT_EQ(number.find_first_of("/."), std::string::npos);
+    EXPECT_EQ(extension.find('/'), std::string::npos);
+    ASSERT_FALSE(extension.empty());
+    EXPECT_EQ(extension.front(), '.');
+    EXPECT_TRUE(folder.empty() || folder.back() == '/');
   }
   // The generator must reach every branch, or the check above proves little.
   EXPECT_GT(splits, 100);

@@ -17,6 +17,7 @@
 #include "core/stream_lines.h"
 #include "chunk_sink.h"
 #include "recording_display.h"
+#include "tests/support/laid_lines.h"
 #include "tests/support/page_frame.h"
 #include "tests/support/page_request_of.h"
 #include "tests/support/memory_file_steps.h"
@@ -79,7 +80,7 @@ TEST_P(PageTextTest, StreamedThroughAnyBuffer) {
     ChunkSink sink;
     AnyRangeDisplay display;
     StreamLines lines(sink, "\r\n", buffer);
-    WriteSeries(lines, LayLine({c.folder, c.extension}, LineForm::WindowPage),
+    WriteSeries(lines, test::WindowLine(c.folder, c.extension),
                 ReadPageNumbers(test::RequestOf("", c.first, c.last, c.zeros, ""), NumberRules::Window, display), display);
     lines.Flush();
     EXPECT_EQ(sink.Joined(), c.page);

@@ -11,6 +11,7 @@
 
 #include "chunk_sink.h"
 #include "core/page_request.h"
+#include "tests/support/laid_lines.h"
 #include "tests/support/page_frame.h"
 #include "tests/support/page_request_of.h"
 #include "recording_display.h"
@@ -82,7 +83,7 @@ TEST(WriteSeries, APageCrossesBufferEdgesInTheMiddleOfLines) {
         ChunkSink sink;
         AnyRangeDisplay display;
         StreamLines lines(sink, "\r\n", buffer);
-        WriteSeries(lines, LayLine({folder, extension}, LineForm::WindowPage),
+        WriteSeries(lines, test::WindowLine(folder, extension),
                     ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '#'), ""),
                                     NumberRules::Window, display),
                     display);
@@ -107,7 +108,7 @@ TEST(WriteSeries, AListHasOneAddressALineWithItsLineEnd) {
           ChunkSink sink;
           AnyRangeDisplay display;
           StreamLines lines(sink, end, buffer);
-          WriteSeries(lines, LayLine({folder, extension}, LineForm::CommandLineList),
+          WriteSeries(lines, test::CommandLineLine(folder, extension, CommandLineForm::List),
                       ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'), ""), NumberRules::Window,
                                       display),
                       display);
@@ -144,15 +145,15 @@ TEST(WriteSeries, RunsCountedInTheBufferGiveEveryLine) {
                         {999000, 1003456, 0}, {INT64_MAX - 23456, INT64_MAX, 0}, {12340, 99999, 0},
                         {100, 1099, 0},   {100, 1999, 0},   {0, 2345, 1000}};
   for (const Case& c : cases) {
-    for (const LineForm form : {LineForm::CommandLineList, LineForm::WindowPage}) {
-      const LaidLine line = LayLine({"p/", ".x"}, form);
-      std::string expected = IsPage(form) ? std::string(test::kPageHead).substr(0, 0) : "";
+    for (const bool page : {false, true}) {
+      const LaidLine line = page ? test::WindowLine("p/", ".x") : test::CommandLineLine("p/", ".x", CommandLineForm::List);
+      std::string expected;
       for (std::int64_t n = c.first;; ++n) {
         const std::string number = Padded(n, c.pad);
-        expected += IsPage(form) ? "<a href=\"p/" + number + ".x\">" + number + ".x</a><br>\n" : "p/" + number + ".x\n";
+        expected += page ? "<a href=\"p/" + number + ".x\">" + number + ".x</a><br>\n" : "p/" + number + ".x\n";
         if (n == c.last) break;
       }
-      if (IsPage(form)) {
+      if (page) {
         expected = "<html><title>:: Dazo MARBELO ::</title>\n<body><p>\n" + expected + "</p></html>\n</body>\n";
       }
       for (const std::size_t buffer : {std::size_t{16384}, std::size_t{65536}, std::size_t{200000}, StreamLines::kBufferBytes}) {
@@ -186,7 +187,7 @@ TEST(WriteGlobSeries, DrivesTheDisplayFromZeroToTheCount) {
   ChunkSink sink;
   RecordingDisplay display;
   StreamLines lines(sink, "\n", 4);
-  WriteGlobSeries(lines, UrlGlob("{a,b,c}"), LineForm::CommandLineList, display);
+  WriteGlobSeries(lines, UrlGlob("{a,b,c}"), CommandLineForm::List, display);
   lines.Flush();
   EXPECT_EQ(sink.Joined(), "a\nb\nc\n");
   EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 0", "max 2", "progress 0", "progress 1", "progress 2"}));
@@ -194,7 +195,7 @@ TEST(WriteGlobSeries, DrivesTheDisplayFromZeroToTheCount) {
   StoppingSink stopping;
   RecordingDisplay huge;
   StreamLines stopped(stopping, "\n", 64);
-  EXPECT_THROW(WriteGlobSeries(stopped, UrlGlob("[1-8589934592]"), LineForm::CommandLineList, huge), Stop);
+  EXPECT_THROW(WriteGlobSeries(stopped, UrlGlob("[1-8589934592]"), CommandLineForm::List, huge), Stop);
   ASSERT_GE(huge.calls.size(), 2u);
   EXPECT_EQ(huge.calls[1], "max 1717986918");
 }
@@ -215,7 +216,7 @@ TEST(WriteSeries, WideNumbersUpToTheGreatest) {
     ChunkSink sink;
     AnyRangeDisplay display;
     StreamLines lines(sink, "\n", 64);
-    WriteSeries(lines, LayLine({"p/", ""}, LineForm::CommandLineList),
+    WriteSeries(lines, test::CommandLineLine("p/", "", CommandLineForm::List),
                 ReadPageNumbers(test::RequestOf("", first, "9223372036854775807", "#", ""), NumberRules::Wide, display),
                 display);
     lines.Flush();
@@ -246,11 +247,11 @@ TEST(ReadPageNumbers, ByTheWideRulesTheDisplayCountsTheRangeWhateverItsWidth) {
     ChunkSink sink;
     StreamLines lines(sink, "\n", 64);
     if (c.lines.size() == 3) {
-      WriteSeries(lines, LayLine({"p/", ".jpg"}, LineForm::CommandLineList), numbers, display);
+      WriteSeries(lines, test::CommandLineLine("p/", ".jpg", CommandLineForm::List), numbers, display);
     } else {
       StoppingSink stopping;
       StreamLines stopped(stopping, "\n", 64);
-      EXPECT_THROW(WriteSeries(stopped, LayLine({"p/", ".jpg"}, LineForm::CommandLineList), numbers, display), Stop);
+      EXPECT_THROW(WriteSeries(stopped, test::CommandLineLine("p/", ".jpg", CommandLineForm::List), numbers, display), Stop);
     }
     const std::vector<std::string> first(display.calls.begin(),
                                          display.calls.begin() + static_cast<std::ptrdiff_t>(c.lines.size()));

@@ -24,27 +24,28 @@ bool ShouldSplit(TextView text) {
 }
 
 std::string Show(TextView text, const AddressParts& parts) {
-  return Escaped(text) + " split into " + Escaped(parts.Folder) + " " + Escaped(parts.FirstNumber) + " " +
-         Escaped(parts.Extension);
+  return Escaped(text) + " split into " + Escaped(parts.Folder.Bytes()) + " " + Escaped(parts.FirstNumber.Bytes()) +
+         " " + Escaped(parts.Extension.Bytes());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const TextView text(reinterpret_cast<const char*>(data), size);
-  const std::optional<AddressParts> split = marbelo::SplitCopiedAddress(text);
+  const std::optional<AddressParts> split = marbelo::SplitCopiedAddress(marbelo::Cp1251Text(text));
   const bool should = ShouldSplit(text);
   MARBELO_FUZZ_CHECK(split.has_value() == should,
                      Escaped(text) + (should ? " should split" : " should not split"));
   if (!split) return 0;
 
   const AddressParts& p = *split;
-  MARBELO_FUZZ_CHECK(p.Folder + p.FirstNumber + p.Extension == text, Show(text, p));
-  MARBELO_FUZZ_CHECK(p.FirstNumber.find_first_of("/.") == Text::npos, Show(text, p));
-  MARBELO_FUZZ_CHECK(p.Extension.find('/') == Text::npos, Show(text, p));
-  MARBELO_FUZZ_CHECK(!p.Extension.empty() && p.Extension.front() == '.', Show(text, p));
-  MARBELO_FUZZ_CHECK(p.Folder.empty() || p.Folder.back() == '/', Show(text, p));
+  const Text &folder = p.Folder.Bytes(), &number = p.FirstNumber.Bytes(), &extension = p.Extension.Bytes();
+  MARBELO_FUZZ_CHECK(folder + number + extension == text, Show(text, p));
+  MARBELO_FUZZ_CHECK(number.find_first_of("/.") == Text::npos, Show(text, p));
+  MARBELO_FUZZ_CHECK(extension.find('/') == Text::npos, Show(text, p));
+  MARBELO_FUZZ_CHECK(!extension.empty() && extension.front() == '.', Show(text, p));
+  MARBELO_FUZZ_CHECK(folder.empty() || folder.back() == '/', Show(text, p));
   // The folder holds no "/" only when the text has none.
-  MARBELO_FUZZ_CHECK(!p.Folder.empty() || text.find('/') == TextView::npos, Show(text, p));
+  MARBELO_FUZZ_CHECK(!folder.empty() || text.find('/') == TextView::npos, Show(text, p));
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/number_check.h"
 #include "core/number_text.h"
 #include "fuzz_check.h"
+#include "core/unreachable.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::string Show(const NumberCheck& check) {
     case NumberCheck::Kind::Number: return "number " + std::to_string(check.Value);
     case NumberCheck::Kind::Invalid: return "invalid " + std::to_string(check.Value);
   }
-  return "?";
+  marbelo::NotAValueOfItsEnum();
 }
 
 NumberCheck Expected(const Text& trimmed) {

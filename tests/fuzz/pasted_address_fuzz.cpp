@@ -21,13 +21,13 @@ using marbelo::fuzz::Escaped;
 // Every host as it is, as a conversion that refuses nothing would give it.
 class SameHosts final : public marbelo::HostAscii {
  public:
-  Result ToAscii(TextView host) const override { return {Text(host), ""}; }
+  Result ToAscii(const marbelo::Utf8Text& host) const override { return {host.Bytes(), ""}; }
 };
 
 // The address taken, or the refusal's words.
 std::string Outcome(TextView text) {
   try {
-    return "address " + marbelo::TakePastedAddress(text, SameHosts());
+    return "address " + marbelo::TakePastedAddress(marbelo::Utf8Text(text), SameHosts()).Bytes();
   } catch (const marbelo::Error& error) {
     return "refused " + error.Message();
   }
@@ -50,11 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        Escaped(text) + " -> " + Escaped(address));
     at += c.Length;
   }
-  const marbelo::CounterSearch search = marbelo::FindCounter(address);
+  const marbelo::CounterSearch search = marbelo::FindCounter(marbelo::Utf8Text(address));
   if (search.Parts) {
     const marbelo::CounterParts& p = *search.Parts;
-    MARBELO_FUZZ_CHECK(p.Folder + p.Number + p.Extension == address, Escaped(address));
-    MARBELO_FUZZ_CHECK(!p.Number.empty() && p.Number.find_first_not_of("0123456789") == Text::npos, Escaped(address));
+    const Text& number = p.Number.Bytes();
+    MARBELO_FUZZ_CHECK(p.Folder.Bytes() + number + p.Extension.Bytes() == address, Escaped(address));
+    MARBELO_FUZZ_CHECK(!number.empty() && number.find_first_not_of("0123456789") == Text::npos, Escaped(address));
   }
   for (const marbelo::PassedRun& run : search.Passed) {
     MARBELO_FUZZ_CHECK(address.substr(run.Run.At, run.Run.Digits.size()) == run.Run.Digits, Escaped(address));

@@ -31,7 +31,7 @@ TEST(Idn2HostAscii, RefusesWhatIdnaForbidsInItsOwnWords) {
       {std::string("a\0\u00E4.example", 12), "the host holds a NUL character"},
   };
   for (const auto& [host, reason] : cases) {
-    const HostAscii::Result result = hosts.ToAscii(host);
+    const HostAscii::Result result = hosts.ToAscii(Utf8Text(host));
     EXPECT_EQ(result.Ascii, std::nullopt) << host;
     EXPECT_EQ(result.Refusal, reason) << host;
   }

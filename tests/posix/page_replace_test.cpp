@@ -20,6 +20,7 @@
 #include "tests/support/folder_contents.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"
+#include "core/unreachable.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -69,7 +70,7 @@ std::error_code PosixCode(test::Why why) {
     case test::Why::LinkLoop: return Code(ELOOP);
     case test::Why::NotSupported: return Code(EOPNOTSUPP);
   }
-  return Code(EINVAL);
+  NotAValueOfItsEnum();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, PosixStepFailureTest,

@@ -55,7 +55,7 @@ TEST(SystemHostAscii, TakesAPastedAddresssHostOrRefusesItWithTheSystemsReason) {
   const std::string reason = hosts.UsesIcu() ? "a label is longer than 63 bytes"
                                              : std::string(WithoutClosingStop(win::SystemErrorText(ERROR_INVALID_NAME)));
   try {
-    TakePastedAddress("https://" + LabelTooLong() + "/1.jpg", hosts);
+    TakePastedAddress(Utf8Text("https://" + LabelTooLong() + "/1.jpg"), hosts);
     ADD_FAILURE() << "a label too long taken";
   } catch (const Error& error) {
     EXPECT_EQ(error.Message(), "the host '" + LabelTooLong() + "' is refused by IDNA: " + reason);

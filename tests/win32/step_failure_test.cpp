@@ -11,6 +11,7 @@
 #include "tests/support/step_table.h"
 #include "win32/error_text.h"
 #include "win32/win32_file_steps.h"
+#include "core/unreachable.h"
 
 namespace marbelo::test {
 namespace {
@@ -42,7 +43,7 @@ std::error_code Win32Code(Why why) {
     case Why::LinkLoop: return Code(ERROR_CANT_RESOLVE_FILENAME);
     case Why::NotSupported: return Code(ERROR_NOT_SUPPORTED);
   }
-  return Code(ERROR_INVALID_PARAMETER);
+  NotAValueOfItsEnum();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, Win32StepFailureTest, ::testing::ValuesIn(StepCasesOf(SharedStepRows(), Win32Code)),

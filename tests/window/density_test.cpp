@@ -233,7 +233,8 @@ SIZE TextSize(HFONT font, const std::wstring& text) {
 // The height of a combo box's list while it is open.
 int OpenListHeight(HWND combo) {
   ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-  COMBOBOXINFO info{sizeof info};
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
   RECT list{};
   if (::GetComboBoxInfo(combo, &info)) ::GetWindowRect(info.hwndList, &list);
   ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);

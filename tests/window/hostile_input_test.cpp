@@ -178,7 +178,7 @@ class FileComparer {
 TEST_F(HostileInputTest, TenMillionLinksAreBuiltAndSavedAndTheTickerGoesOnAfterwards) {
   ShowForm();
   const std::string folder = "http://example.org/pics/";
-  Fill(win::FromCp1251(folder), L"1", L"10000000", L"00000000", L".jpg");
+  Fill(win::FromCp1251(Cp1251Text(folder)), L"1", L"10000000", L"00000000", L".jpg");
   ASSERT_TRUE(dialogs_.Seen().empty());
   const fs::path chosen = folder_.Path() / L"ten_million.htm";
   ExpectSuccess(RunCommand(chosen));
@@ -221,7 +221,7 @@ TEST_F(HostileInputTest, AHundredThousandCharacterFolderIsWrittenByteForByte) {
   const std::string pattern = "http://h/\xCF\xE0\xEF\xEA\xE0 \"&<>'\xA8\xB8/";
   std::string folder(100000, ' ');
   for (std::size_t i = 0; i < folder.size(); ++i) folder[i] = pattern[i % pattern.size()];
-  const std::wstring wide = win::FromCp1251(folder);
+  const std::wstring wide = win::FromCp1251(Cp1251Text(folder));
   ASSERT_EQ(wide.size(), 100000u);
   Fill(wide, L"1", L"3", L"#", L".gif");
   ASSERT_EQ(form_->EditURL().Text(), wide) << "the field holds the whole text";
@@ -314,7 +314,9 @@ HGLOBAL DibOf(int width, int height) {
   HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + bits);
   if (!memory) return nullptr;
   auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(memory));
-  *header = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB};
+  *header = {.biSize = sizeof(BITMAPINFOHEADER), .biWidth = width, .biHeight = height, .biPlanes = 1, .biBitCount = 24,
+             .biCompression = BI_RGB, .biSizeImage = 0, .biXPelsPerMeter = 0, .biYPelsPerMeter = 0, .biClrUsed = 0,
+             .biClrImportant = 0};
   ::GlobalUnlock(memory);
   return memory;
 }
@@ -428,7 +430,7 @@ TEST_F(HostileInputTest, TheWindowComesUpWhateverTheClipboardHolds) {
       url = win::FromCp1251(parts->Folder);
       ext = win::FromCp1251(parts->Extension);
       begin = win::FromCp1251(parts->FirstNumber);
-      box = begin != L"0" && CheckNumberText(parts->FirstNumber).Outcome == NumberCheck::Kind::Invalid;
+      box = begin != L"0" && CheckNumberText(parts->FirstNumber.Bytes()).Outcome == NumberCheck::Kind::Invalid;
       if (box) begin = L"0";
     }
 

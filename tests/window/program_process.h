@@ -20,7 +20,8 @@ class ProgramProcess {
     std::wstring exe = std::filesystem::path(MARBELO_EXE).make_preferred().wstring();
     if (exe.size() > 1 && exe[0] == L'\\') exe = L"Z:" + exe;  // a Linux path, seen from Wine
     std::wstring command = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     if (showCommand >= 0) {
       startup.dwFlags = STARTF_USESHOWWINDOW;
       startup.wShowWindow = static_cast<WORD>(showCommand);

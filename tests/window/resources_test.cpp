@@ -140,7 +140,8 @@ TEST(ProgramManifest, DeclaresPerMonitorAwarenessWithFallbacksAndNoVisualStyles)
 
   // What the system's loader makes of it.
   const std::wstring path = ProgramPath();
-  ACTCTXW request{sizeof request};
+  ACTCTXW request{};
+  request.cbSize = sizeof request;
   request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
   request.lpSource = path.c_str();
   request.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;

@@ -85,7 +85,7 @@ std::string Describe(const Box& box) {
 }
 
 bool IsBadNumber(const std::wstring& fieldText) {
-  return CheckNumberText(win::ToCp1251(fieldText)).Outcome == NumberCheck::Kind::Invalid;
+  return CheckNumberText(win::ToCp1251(fieldText).Bytes()).Outcome == NumberCheck::Kind::Invalid;
 }
 
 // Watches the change notifications of the number fields before the program
@@ -228,7 +228,7 @@ class Typist {
       case 0:
         return kEdges[Below(static_cast<int>(std::size(kEdges)))];
       case 1:
-        return win::FromCp1251(IntToText(static_cast<std::int32_t>(random_())));
+        return win::FromCp1251(Cp1251Text(IntToText(static_cast<std::int32_t>(random_()))));
       default:
         return std::to_wstring(Below(120));
     }
@@ -237,7 +237,7 @@ class Typist {
   std::uint32_t Next() { return random_(); }
 
  private:
-  static std::wstring Byte(int byte) { return win::FromCp1251(Text(1, static_cast<char>(byte))); }
+  static std::wstring Byte(int byte) { return win::FromCp1251(Cp1251Text(Text(1, static_cast<char>(byte)))); }
   std::mt19937 random_;
 };
 
@@ -364,14 +364,14 @@ void SoakTest::SpinnerNotice(Typist& typist) {
 std::optional<std::uint64_t> SoakTest::PageBytes() {
   std::int32_t first = 0, last = 0;
   try {
-    last = TextToInt(win::ToCp1251(form_->EditEnd().Text()));
-    first = TextToInt(win::ToCp1251(form_->EditBegin().Text()));
+    last = TextToInt(win::ToCp1251(form_->EditEnd().Text()).Bytes());
+    first = TextToInt(win::ToCp1251(form_->EditBegin().Text()).Bytes());
   } catch (const EConvertError&) {
     return 0;  // the build stops at once
   }
-  const std::string zeros = win::ToCp1251(form_->EditZero().Text());
-  return LinkPageByteCount(test::RequestOf(win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference), "0", "0",
-                                           zeros, win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference)),
+  const std::string zeros = win::ToCp1251(form_->EditZero().Text()).Bytes();
+  return LinkPageByteCount(test::RequestOf(win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference).Bytes(), "0", "0",
+                                           zeros, win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference).Bytes()),
                            PageNumbers{first, last, zeros.size()});
 }
 
@@ -400,9 +400,9 @@ void SoakTest::ClickButton(Typist& typist, SoakCounts& counts) {
   if (!cancel) {
     // The page and the gauge from their rules, the texts as the window converts them.
     const ModelBuild build = ModelPage(
-        win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference), win::ToCp1251(form_->EditBegin().Text()),
-        win::ToCp1251(form_->EditEnd().Text()), win::ToCp1251(form_->EditZero().Text()),
-        win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference), shadowGauge_,
+        win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference).Bytes(), win::ToCp1251(form_->EditBegin().Text()).Bytes(),
+        win::ToCp1251(form_->EditEnd().Text()).Bytes(), win::ToCp1251(form_->EditZero().Text()).Bytes(),
+        win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference).Bytes(), shadowGauge_,
         [](std::string_view text) { return Cp1251ToUtf8(text); });
     page = build.page;
     if (page) {
@@ -473,7 +473,7 @@ void SoakTest::CheckSpinners() {
   const std::pair<EditField*, Spinner*> pairs[] = {{&form_->EditBegin(), &form_->UpDown1()},
                                                    {&form_->EditEnd(), &form_->UpDown2()}};
   for (const auto& [field, spinner] : pairs) {
-    const NumberCheck check = CheckNumberText(win::ToCp1251(field->Text()));
+    const NumberCheck check = CheckNumberText(win::ToCp1251(field->Text()).Bytes());
     ASSERT_NE(check.Outcome, NumberCheck::Kind::Invalid) << "a field kept a bad number: " << Describe(field->Text());
     if (check.Outcome != NumberCheck::Kind::Number) continue;
     const int position = SpinnerPosition(check.Value);

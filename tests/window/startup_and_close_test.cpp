@@ -303,7 +303,8 @@ TEST(Program, HonoursAMinimizedOrMaximizedStartRequestAndCentresWhenRestored) {
     // The focus comes to EditEnd, the first field on the panel, once the restore is through.
     const HWND editEnd = FindControls(window).fields.at(0);
     const auto focus = [&] {
-      GUITHREADINFO gui{sizeof gui};
+      GUITHREADINFO gui{};
+      gui.cbSize = sizeof gui;
       return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &gui) ? gui.hwndFocus : nullptr;
     };
     EXPECT_TRUE(PollUntil([&] { return focus() == editEnd; }, std::chrono::seconds(5)))

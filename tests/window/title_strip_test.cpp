@@ -225,7 +225,7 @@ TEST_F(TitleStripTest, MinimizeGlyphMinimizesAgainAfterTheSystemRestores) {
 
 TEST_F(TitleStripTest, TickerTypesTheTextOneCharacterATickAndStartsAgain) {
   CreateForm();  // never pumped below: only the direct calls tick
-  const std::wstring text = win::FromCp1251(kTickerText);
+  const std::wstring text = win::FromCp1251(Cp1251Text(kTickerText));
   const int n = static_cast<int>(text.size());
   const RECT empty = form_->LabelBounds(win::Control::Subj);
   std::vector<RECT> firstCycle;
@@ -253,7 +253,7 @@ TEST_F(TitleStripTest, TickerTypesTheTextOneCharacterATickAndStartsAgain) {
 
 TEST_F(TitleStripTest, TicksArriveFromTheTimerThroughTheLoopAlsoWhileMinimized) {
   ShowForm();
-  const std::wstring text = win::FromCp1251(kTickerText);
+  const std::wstring text = win::FromCp1251(Cp1251Text(kTickerText));
   ASSERT_TRUE(PumpUntil([&] { return !form_->SubjCaption().empty(); })) << "no tick within 5 s";
   const int k = form_->Timer1Tag();
   ASSERT_GE(k, 1);

@@ -175,7 +175,8 @@ TEST_F(WindowLookTest, TheExtensionBoxHasTheFlatOnePixelFrameOfTheFields) {
   EXPECT_EQ(outer, 0) << "pixels of the box's outer ring not in the fields' frame colour " << Hex(frame);
   EXPECT_EQ(inner, 0) << "pixels of the box's second ring not in the face colour, as a 3-D edge draws them";
   // Between that and the edit part, only the face shows, as in a field.
-  COMBOBOXINFO parts{sizeof parts};
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof parts;
   ASSERT_TRUE(::GetComboBoxInfo(form_->EditExt().Window(), &parts));
   RECT around = parts.rcItem;
   ::InflateRect(&around, 1, 1);

@@ -51,7 +51,8 @@ void FlatComboFrame::PaintFrame() const {
   FrameRing(dc.get(), bounds, ::GetSysColor(COLOR_WINDOWFRAME));
   ::InflateRect(&bounds, -1, -1);
   FrameRing(dc.get(), bounds, face_);
-  COMBOBOXINFO parts{sizeof parts};
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof parts;
   if (::GetComboBoxInfo(combo_, &parts)) {
     RECT aroundEdit = parts.rcItem;
     ::InflateRect(&aroundEdit, 1, 1);

@@ -36,7 +36,7 @@ PushButton* PushButtonMouse::OnMouse(HWND host, UINT message, POINT at, std::spa
   switch (message) {
     case WM_MOUSEMOVE:
       if (!tracking_) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, host, 0};
+        TRACKMOUSEEVENT track{.cbSize = sizeof track, .dwFlags = TME_LEAVE, .hwndTrack = host, .dwHoverTime = 0};
         tracking_ = ::TrackMouseEvent(&track) != 0;
       }
       break;
