@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/gauge_model.h"
-#include "core/link_page.h"
-#include "core/page_file.h"
+#include "core/window_models/gauge_model.h"
+#include "core/page/link_page.h"
+#include "core/page_file/page_file.h"
 #include "posix/posix_file_steps.h"
-#include "core/page_lines.h"
+#include "core/page/page_lines.h"
 
 namespace {
 

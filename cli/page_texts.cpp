@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/copied_address.h"
+#include "core/address/copied_address.h"
 #include "core/errors.h"
-#include "core/number_text.h"
-#include "core/url_text.h"
+#include "core/number/number_text.h"
+#include "core/address/url_text.h"
 #include "core/unreachable.h"
 
 namespace marbelo::cli {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "arguments.h"
-#include "core/host_ascii.h"
-#include "core/page_request.h"
-#include "core/page_numbers.h"
+#include "core/address/host_ascii.h"
+#include "core/page/page_request.h"
+#include "core/page/page_numbers.h"
 
 namespace marbelo::cli {
 

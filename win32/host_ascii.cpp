@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "core/code_page.h"
-#include "core/page_file.h"
+#include "core/page_file/page_file.h"
 #include "error_text.h"
 #include "text_convert.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "core/host_ascii.h"
+#include "core/address/host_ascii.h"
 
 namespace marbelo::win {
 

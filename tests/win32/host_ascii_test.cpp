@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/page_file.h"
-#include "core/copied_address.h"
+#include "core/page_file/page_file.h"
+#include "core/address/copied_address.h"
 #include "tests/support/host_ascii_cases.h"
 #include "win32/error_text.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ticker.h"
+#include "core/window_models/ticker.h"
 #include "form_fixture.h"
 #include "program_process.h"
 #include "resources/resource_ids.h"

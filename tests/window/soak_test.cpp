@@ -28,10 +28,10 @@
 
 #include "core/code_page.h"
 #include "core/errors.h"
-#include "core/link_page.h"
+#include "core/page/link_page.h"
 #include "tests/support/page_request_of.h"
-#include "core/number_check.h"
-#include "core/number_text.h"
+#include "core/number/number_check.h"
+#include "core/number/number_text.h"
 #include "form_fixture.h"
 #include "page_model.h"
 #include "program_controls.h"

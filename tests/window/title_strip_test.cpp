@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ticker.h"
+#include "core/window_models/ticker.h"
 #include "form_fixture.h"
 #include "program_process.h"
 #include "tests/window/support/screen_pixels.h"
