@@ -12,7 +12,7 @@
 #include "core/page/page_format.h"
 #include "core/page/series_writer.h"
 #include "core/page/stream_lines.h"
-#include "page_texts.h"
+#include "command_line_page.h"
 #include "progress_bar.h"
 #include "resources/version.h"
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/window_models/ticker.h"
-#include "form_fixture.h"
-#include "program_process.h"
+#include "tests/window/support/form/form_fixture.h"
+#include "tests/window/support/form/program_process.h"
 #include "resources/resource_ids.h"
-#include "screen_density.h"
+#include "tests/window/support/form/screen_density.h"
 #include "tests/window/support/screen_pixels.h"
 #include "win32/handles.h"
 

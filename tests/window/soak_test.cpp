@@ -32,12 +32,12 @@
 #include "tests/support/page_request_of.h"
 #include "core/number/number_check.h"
 #include "core/number/number_text.h"
-#include "form_fixture.h"
-#include "page_model.h"
-#include "program_controls.h"
-#include "program_process.h"
+#include "tests/window/support/form/form_fixture.h"
+#include "tests/window/support/form/page_model.h"
+#include "tests/window/support/form/program_controls.h"
+#include "tests/window/support/form/program_process.h"
 #include "win32/text_convert.h"
-#include "window_messages.h"
+#include "tests/window/support/form/window_messages.h"
 
 namespace marbelo::test {
 namespace {

@@ -1,6 +1,6 @@
-#include "form_fixture.h"
-#include "program_controls.h"
-#include "program_process.h"
+#include "tests/window/support/form/form_fixture.h"
+#include "tests/window/support/form/program_controls.h"
+#include "tests/window/support/form/program_process.h"
 
 #include <commctrl.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/window_models/ticker.h"
-#include "form_fixture.h"
-#include "program_process.h"
+#include "tests/window/support/form/form_fixture.h"
+#include "tests/window/support/form/program_process.h"
 #include "tests/window/support/screen_pixels.h"
 #include "resources/resource_ids.h"
 #include "win32/handles.h"

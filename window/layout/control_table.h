@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "core/page/page_request.h"
-#include "window/layout/colours.h"
+#include "window/layout/palette.h"
 #include "window/layout/control_geometry.h"
 
 namespace marbelo::win {

@@ -1,4 +1,4 @@
-#include "screen_density.h"
+#include "tests/window/support/form/screen_density.h"
 
 #include <gtest/gtest.h>
 

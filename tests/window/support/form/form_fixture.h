@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "dialog_watcher.h"
-#include "thread_messages.h"
+#include "tests/window/support/form/dialog_watcher.h"
+#include "tests/window/support/form/thread_messages.h"
 #include "tests/support/poll.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"

@@ -1,10 +1,10 @@
-#include "program_controls.h"
+#include "tests/window/support/form/program_controls.h"
 
 #include <commctrl.h>
 
 #include <chrono>
 
-#include "dialog_watcher.h"
+#include "tests/window/support/form/dialog_watcher.h"
 #include "tests/support/poll.h"
 
 namespace marbelo::test {

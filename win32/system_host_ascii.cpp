@@ -1,4 +1,4 @@
-#include "host_ascii.h"
+#include "system_host_ascii.h"
 
 #include <windows.h>
 

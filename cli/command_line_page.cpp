@@ -1,4 +1,4 @@
-#include "page_texts.h"
+#include "command_line_page.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "thread_messages.h"
+#include "tests/window/support/form/thread_messages.h"
 
 namespace marbelo::test {
 

@@ -1,8 +1,8 @@
-#include "dialog_watcher.h"
+#include "tests/window/support/form/dialog_watcher.h"
 
 #include <chrono>
 
-#include "program_controls.h"
+#include "tests/window/support/form/program_controls.h"
 #include "tests/support/poll.h"
 
 namespace marbelo::test {

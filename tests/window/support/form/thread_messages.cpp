@@ -1,4 +1,4 @@
-#include "thread_messages.h"
+#include "tests/window/support/form/thread_messages.h"
 
 #include <gtest/gtest.h>
 

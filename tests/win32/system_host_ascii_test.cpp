@@ -1,7 +1,7 @@
 // Hosts in the ASCII form clients look them up by, through the system's
 // IDNA: ICU's UTS #46 where Windows has it, else IdnToAscii, which refuses
 // what it would convert otherwise than browsers do.
-#include "win32/host_ascii.h"
+#include "win32/system_host_ascii.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
