@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_page.h"
+
 extern char** environ;
 
 namespace {
@@ -26,8 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kLinks = "10000000";
-constexpr std::uintmax_t kPageBytes = 690000074;
 constexpr int kRounds = 7;
 
 struct Run {
@@ -88,18 +88,18 @@ int main(int argc, char** argv) {
       std::error_code ignored;
       if (pageTurn) {
         const Run run = Time({argv[1], "--first", "1", "--zeros", "00000000", "--folder", "http://example.com/pics/",
-                              "--ext", ".jpg", "-o", page, kLinks});
+                              "--ext", ".jpg", "-o", page, marbelo::bench::LinksText()});
         const std::uintmax_t size = fs::file_size(page, ignored);
         fs::remove(page, ignored);
-        if (!run.ok || size != kPageBytes) {
+        if (!run.ok || size != marbelo::bench::PageBytes()) {
           std::fprintf(stderr, "page-cli-bench: round %d: the page has %ju bytes, not %ju\n", round + 1, size,
-                       kPageBytes);
+                       static_cast<std::uintmax_t>(marbelo::bench::PageBytes()));
           status = 1;
         }
         pageTimes.push_back(run.seconds);
         peaks.push_back(static_cast<double>(run.peakKiB));
       } else {
-        const Run run = Time({MARBELO_FLOOR_WRITE, floorFile, std::to_string(kPageBytes)});
+        const Run run = Time({MARBELO_FLOOR_WRITE, floorFile, std::to_string(marbelo::bench::PageBytes())});
         fs::remove(floorFile, ignored);
         if (!run.ok) {
           std::fprintf(stderr, "page-cli-bench: round %d: the floor process failed\n", round + 1);
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   if (status != 0) return status;
 
   const double seconds = Median(pageTimes), floorSeconds = Median(floorTimes);
-  std::printf("page-cli-bench: links=%s bytes=%ju s=%.3f floor_s=%.3f ratio_to_floor=%.3f peak_mib=%.1f\n", kLinks,
-              kPageBytes, seconds, floorSeconds, seconds / floorSeconds, Median(peaks) / 1024.0);
+  std::printf("page-cli-bench: links=%s bytes=%ju s=%.3f floor_s=%.3f ratio_to_floor=%.3f peak_mib=%.1f\n", marbelo::bench::LinksText().c_str(),
+              static_cast<std::uintmax_t>(marbelo::bench::PageBytes()), seconds, floorSeconds, seconds / floorSeconds, Median(peaks) / 1024.0);
   return 0;
 }

@@ -18,19 +18,18 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/gauge_model.h"
-#include "core/link_page.h"
-#include "core/page_file.h"
+#include "core/window_models/gauge_model.h"
+#include "core/page/link_page.h"
+#include "core/page_file/page_file.h"
 #include "posix/posix_file_steps.h"
-#include "core/page_lines.h"
+#include "bench_page.h"
+#include "core/page/page_lines.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint64_t kLinks = 10'000'000;
-constexpr std::uint64_t kPageBytes = 690'000'074;
 constexpr int kRounds = 5;
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
@@ -53,7 +52,13 @@ bool PageRound(const fs::path& path, Times& times) {
   marbelo::posix::PosixPageFileStore store;
   const auto start = Clock::now();
   // Built whole: member by member, GCC 12's overlap check misreads the assignments.
-  const marbelo::PageRequest request{.Folder = "http://example.com/pics/", .First = "1", .Last = "10000000", .Zeros = "00000000", .Width = std::nullopt, .Extension = ".jpg", .File = {}};
+  const marbelo::PageRequest request{.Folder = "http://example.com/pics/",
+                                     .First = "1",
+                                     .Last = marbelo::Cp1251Text(marbelo::bench::LinksText()),
+                                     .Zeros = "00000000",
+                                     .Width = std::nullopt,
+                                     .Extension = ".jpg",
+                                     .File = {}};
   marbelo::BuildLinkPage(lines, request, gauge);
   const auto built = Clock::now();
   marbelo::SavePageLines(lines, path, store);
@@ -62,20 +67,20 @@ bool PageRound(const fs::path& path, Times& times) {
   times.save.push_back(Seconds(built, saved));
   const std::uint64_t inMemory = lines.Text().size(), onDisk = fs::file_size(path);
   fs::remove(path);
-  if (inMemory == kPageBytes && onDisk == kPageBytes) return true;
+  if (inMemory == marbelo::bench::PageBytes() && onDisk == marbelo::bench::PageBytes()) return true;
   std::fprintf(stderr, "page-bench: the page has %llu bytes in memory and %llu on disk, not %llu\n",
                static_cast<unsigned long long>(inMemory), static_cast<unsigned long long>(onDisk),
-               static_cast<unsigned long long>(kPageBytes));
+               static_cast<unsigned long long>(marbelo::bench::PageBytes()));
   return false;
 }
 
 bool FillWriteRound(const fs::path& path, Times& times) {
   const auto start = Clock::now();
-  auto buffer = std::make_unique_for_overwrite<char[]>(kPageBytes);
-  std::memset(buffer.get(), '0', kPageBytes);
+  auto buffer = std::make_unique_for_overwrite<char[]>(marbelo::bench::PageBytes());
+  std::memset(buffer.get(), '0', marbelo::bench::PageBytes());
   const auto filled = Clock::now();
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  bool ok = file != nullptr && std::fwrite(buffer.get(), 1, kPageBytes, file) == kPageBytes;
+  bool ok = file != nullptr && std::fwrite(buffer.get(), 1, marbelo::bench::PageBytes(), file) == marbelo::bench::PageBytes();
   if (file != nullptr) ok = std::fclose(file) == 0 && ok;
   const auto written = Clock::now();
   times.fill.push_back(Seconds(start, filled));
@@ -111,8 +116,8 @@ int main(int argc, char** argv) {
     std::printf(
         "page-bench: links=%llu bytes=%llu build_s=%.3f save_s=%.3f mb_per_s=%.1f peak_bytes_per_link=%.2f "
         "ratio_to_fill_write=%.3f\n",
-        static_cast<unsigned long long>(kLinks), static_cast<unsigned long long>(kPageBytes), build, save,
-        static_cast<double>(kPageBytes) / 1e6 / (build + save), peakBytes / static_cast<double>(kLinks),
+        static_cast<unsigned long long>(marbelo::bench::Links()), static_cast<unsigned long long>(marbelo::bench::PageBytes()), build, save,
+        static_cast<double>(marbelo::bench::PageBytes()) / 1e6 / (build + save), peakBytes / static_cast<double>(marbelo::bench::Links()),
         (build + save) / (fill + write));
     return 0;
   } catch (const marbelo::Error& e) {

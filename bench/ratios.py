@@ -22,8 +22,9 @@ import subprocess
 import sys
 import tempfile
 
-LINKS = "10000000"
-PAGE_BYTES = 690000074
+# As bench/bench_page.h has it: 69 bytes a link of 8 digits and the frame's 74.
+LINKS = os.environ.get("MARBELO_BENCH_LINKS", "10000000")
+PAGE_BYTES = 74 + 69 * int(LINKS)
 PAGE_ARGS = ["--first", "1", "--zeros", "00000000", "--folder", "http://example.com/pics/", "--ext", ".jpg"]
 
 

@@ -28,6 +28,8 @@
 #include "window/application.h"
 #include "window/unit1.h"
 
+#include "bench_page.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -93,16 +95,15 @@ void Answer(const std::wstring& path, const std::atomic<bool>& stop) {
 
 double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
-constexpr std::size_t kPageBytes = 690000074;
 
 double FloorSeconds(const std::wstring& path) {
   const auto start = Clock::now();
-  auto bytes = std::make_unique_for_overwrite<char[]>(kPageBytes);
-  std::memset(bytes.get(), '0', kPageBytes);
+  auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<DWORD>(marbelo::bench::PageBytes()));
+  std::memset(bytes.get(), '0', static_cast<DWORD>(marbelo::bench::PageBytes()));
   const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;
-  const bool whole = file != INVALID_HANDLE_VALUE && ::WriteFile(file, bytes.get(), kPageBytes, &written, nullptr) &&
-                     written == kPageBytes;
+  const bool whole = file != INVALID_HANDLE_VALUE && ::WriteFile(file, bytes.get(), static_cast<DWORD>(marbelo::bench::PageBytes()), &written, nullptr) &&
+                     written == static_cast<DWORD>(marbelo::bench::PageBytes());
   if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
   const double seconds = Seconds(Clock::now() - start);
   ::DeleteFileW(path.c_str());
@@ -122,7 +123,7 @@ int wmain(int argc, wchar_t** argv) {
   form.Show(SW_SHOWNORMAL);
   form.EditURL().SetText(L"http://example.com/pics/");
   form.EditBegin().SetText(L"1");
-  form.EditEnd().SetText(L"10000000");
+  form.EditEnd().SetText(marbelo::win::FromUtf8(marbelo::bench::LinksText()));
   form.EditZero().SetText(L"00000000");
   form.EditExt().SetText(L".jpg");
 

@@ -1,11 +1,12 @@
 #include "arguments.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "core/ascii_classes.h"
-#include "core/copied_address.h"
+#include "core/address/copied_address.h"
 
 namespace marbelo::cli {
 namespace {
@@ -42,6 +43,18 @@ constexpr OptionSpec kOptions[] = {
     {"help", 'h', Option::Help, std::nullopt, "", "show this help and exit"},
     {"version", 'V', Option::Version, std::nullopt, "", "show the version and exit"},
 };
+
+// Every page input but the last number, which is LAST, has one option that
+// sets it: an input added to the request and left out here stops the build.
+constexpr bool EveryInputHasItsOption() {
+  for (const PageInput input : kPageInputs) {
+    const auto rows = std::count_if(std::begin(kOptions), std::end(kOptions),
+                                    [&](const OptionSpec& option) { return option.Sets == input; });
+    if (rows != (input == PageInput::Last ? 0 : 1)) return false;
+  }
+  return true;
+}
+static_assert(EveryInputHasItsOption(), "each page input but LAST needs one option row");
 
 // The options that make up a range, which a pattern takes the place of.
 constexpr bool MakesARange(const OptionSpec& option) { return option.Id == Option::Input || option.Id == Option::Width; }

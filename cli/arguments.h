@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/page_request.h"
+#include "core/page/page_request.h"
 #include "native_text.h"
 
 namespace marbelo::cli {

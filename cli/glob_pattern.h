@@ -1,5 +1,5 @@
 #pragma once
-#include "core/url_glob.h"
+#include "core/address/url_glob.h"
 #include "native_text.h"
 
 namespace marbelo::cli {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/file_steps.h"
+#include "core/page_file/file_steps.h"
 
 namespace marbelo::cli {
 

@@ -6,7 +6,7 @@
 #include <csignal>
 #endif
 
-#include "core/page_file.h"
+#include "core/page_file/page_file.h"
 #include "interrupt_cleanup.h"
 #include "process_io.h"
 #include "run.h"

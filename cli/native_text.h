@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/native_path.h"
+#include "core/page_file/native_path.h"
 #include "core/text.h"
 
 namespace marbelo::cli {

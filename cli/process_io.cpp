@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/errors.h"
-#include "core/file_steps.h"
+#include "core/page_file/file_steps.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/gauge_model.h"
-#include "core/progress_display.h"
+#include "core/window_models/gauge_model.h"
+#include "core/page/progress_display.h"
 
 namespace marbelo::cli {
 

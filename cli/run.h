@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "core/host_ascii.h"
-#include "core/page_file.h"
+#include "core/address/host_ascii.h"
+#include "core/page_file/page_file.h"
 #include "native_text.h"
 #include "streams.h"
 

@@ -1,7 +1,7 @@
 #include "system_services.h"
 
 #ifdef _WIN32
-#include "win32/host_ascii.h"
+#include "win32/system_host_ascii.h"
 #include "win32/win32_file_steps.h"
 #else
 #include "posix/host_ascii_idn2.h"

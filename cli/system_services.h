@@ -1,6 +1,6 @@
 #pragma once
-#include "core/file_steps.h"
-#include "core/host_ascii.h"
+#include "core/page_file/file_steps.h"
+#include "core/address/host_ascii.h"
 
 namespace marbelo::cli {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "text.h"
+#include "core/text.h"
 
 namespace marbelo {
 

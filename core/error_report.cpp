@@ -1,4 +1,4 @@
-#include "error_report.h"
+#include "core/error_report.h"
 
 namespace marbelo {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/host_ascii.h"
+#include "core/address/host_ascii.h"
 
 namespace marbelo::posix {
 

@@ -104,14 +104,15 @@ int SystemCalls::ChangeOwner(int descriptor, uid_t user, gid_t group) { return :
 
 int SystemCalls::ChangeMode(int descriptor, mode_t mode) { return ::fchmod(descriptor, mode); }
 
-int SystemCalls::CopyPermissions([[maybe_unused]] int from, int to) {
+int SystemCalls::CopyPermissions([[maybe_unused]] int from, [[maybe_unused]] int to) {
 #ifdef __linux__
   // No messages of the library's own: the caller says what was not kept.
   return ::perm_copy_fd(nullptr, from, nullptr, to, nullptr);
 #else
-  struct stat status {};
-  if (::fstat(from, &status) != 0) return -1;
-  return ::fchmod(to, status.st_mode & 07777);
+  // Built and tested on Linux only: elsewhere the access list is not copied,
+  // and the caller says so after setting the permission bits.
+  errno = ENOTSUP;
+  return -1;
 #endif
 }
 
@@ -119,7 +120,8 @@ int SystemCalls::CopyExtendedAttributes([[maybe_unused]] int from, [[maybe_unuse
 #ifdef __linux__
   return ::attr_copy_fd(nullptr, from, nullptr, to, nullptr, nullptr);
 #else
-  return 0;
+  errno = ENOTSUP;
+  return -1;
 #endif
 }
 

@@ -410,8 +410,8 @@ std::error_code PosixFileSteps::CopyAttributes(int old, int now, std::vector<std
 // of its own (FAT) already gives both files the same: nothing is asked of it.
 int PosixFileSteps::CopyPermissions(int from, int to, const struct stat& was, std::vector<std::string>& notKept) {
   struct stat is {};
-  // A file system that cannot tell has no access lists.
-  const bool plain = calls_.HasAccessList(from) <= 0 && calls_.HasAccessList(to) <= 0;
+  // Where the system cannot tell, an access list may be there, and is said not kept.
+  const bool plain = calls_.HasAccessList(from) == 0 && calls_.HasAccessList(to) == 0;
   if (plain && calls_.Status(to, is) == 0 && (is.st_mode & 0777) == (was.st_mode & 0777)) return 0;
   if (calls_.CopyPermissions(from, to) == 0) return 0;
   // An access list the system would not set: the permission bits at least.

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/file_steps.h"
-#include "core/page_file.h"
+#include "core/page_file/file_steps.h"
+#include "core/page_file/page_file.h"
 #include "posix_calls.h"
 
 namespace marbelo::posix {

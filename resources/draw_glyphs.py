@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the two title-strip glyphs, glyph_close_N.bmp and glyph_minimize_N.bmp:
 round N x N buttons, 24 bits per pixel, bottom-up, for every size N that
-core/glyph_sizes.h lists (the first one at 96 pixels per inch). Each size is
+core/window_models/glyph_sizes.h lists (the first one at 96 pixels per inch). Each size is
 drawn from the same shapes, not stretched from another: the X and the bar
 stay on whole pixels at every size.
 
@@ -27,10 +27,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def glyph_sizes():
     """The sizes' one home, which the window's code and the resource script read too."""
-    with open(os.path.join(HERE, "..", "core", "glyph_sizes.h")) as header:
+    with open(os.path.join(HERE, "..", "core", "window_models", "glyph_sizes.h")) as header:
         sizes = tuple(int(size) for size in re.findall(r"X\((\d+)\)", header.read()))
     if not sizes:
-        sys.exit("core/glyph_sizes.h: no sizes in MARBELO_GLYPH_SIZES")
+        sys.exit("core/window_models/glyph_sizes.h: no sizes in MARBELO_GLYPH_SIZES")
     return sizes
 
 

@@ -5,7 +5,7 @@
 
 /* The title-strip glyphs, 24-bit bitmaps of `size` x `size` pixels, one
    close and one minimize picture for each size of MARBELO_GLYPH_SIZES
-   (core/glyph_sizes.h), numbered after their size: every pixel of exactly
+   (core/window_models/glyph_sizes.h), numbered after their size: every pixel of exactly
    the colour of a picture's bottom-left pixel (white, #FFFFFF, in each of
    them) is transparent. */
 #define IDB_GLYPH_CLOSE(size) (1000 + 10 * (size) + 1)

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/page_file.h"
+#include "core/page_file/page_file.h"
 #include "win32_file_steps.h"
 
 namespace marbelo::win {

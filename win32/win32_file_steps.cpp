@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "access_list.h"
-#include "core/page_file.h"
+#include "core/page_file/page_file.h"
 #include "device_names.h"
 #include "error_text.h"
 #include "handles.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/file_steps.h"
+#include "core/page_file/file_steps.h"
 #include "win32_calls.h"
 
 namespace marbelo::win {

@@ -1,5 +1,5 @@
 // The copied address of one file of a series fills folder, extension and first number.
-#include "core/copied_address.h"
+#include "core/address/copied_address.h"
 #include "win32/text_convert.h"
 #include "window/unit1.h"
 

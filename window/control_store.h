@@ -10,7 +10,7 @@
 #include <utility>
 #include <type_traits>
 
-#include "core/gauge_model.h"
+#include "core/window_models/gauge_model.h"
 #include "win32/handles.h"
 #include "window/controls/combo_autocomplete.h"
 #include "window/controls/edit_field.h"

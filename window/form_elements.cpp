@@ -4,7 +4,7 @@
 // labels name them; and the window's answers to WM_GETOBJECT.
 #include <string_view>
 
-#include "core/number_text.h"
+#include "core/number/number_text.h"
 #include "window/unit1.h"
 
 namespace marbelo::win {

@@ -1,6 +1,6 @@
 // The first- and last-number fields and their spinners.
-#include "core/number_check.h"
-#include "core/number_text.h"
+#include "core/number/number_check.h"
+#include "core/number/number_text.h"
 #include "window/controls/message_boxes.h"
 #include "win32/text_convert.h"
 #include "window/unit1.h"

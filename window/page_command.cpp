@@ -2,9 +2,9 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/link_page.h"
-#include "core/page_file.h"
-#include "core/page_request.h"
+#include "core/page/link_page.h"
+#include "core/page_file/page_file.h"
+#include "core/page/page_request.h"
 #include "window/controls/message_boxes.h"
 #include "win32/text_convert.h"
 #include "window/unit1.h"

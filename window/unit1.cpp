@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/errors.h"
-#include "core/page_request.h"
+#include "core/page/page_request.h"
 #include "win32/dpi.h"
 #include "win32/error_text.h"
 #include "win32/text_convert.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/gauge_model.h"
-#include "core/page_lines.h"
+#include "core/window_models/gauge_model.h"
+#include "core/page/page_lines.h"
 #include "core/text.h"
-#include "core/ticker.h"
+#include "core/window_models/ticker.h"
 #include "win32/dpi.h"
 #include "win32/handles.h"
 #include "win32/page_file_store.h"

@@ -8,13 +8,13 @@
 
 #include "child_process.h"
 #include "cli/arguments.h"
-#include "cli/page_texts.h"
+#include "cli/command_line_page.h"
 #include "cli/system_services.h"
 #include "core/errors.h"
 #include "test_text.h"
 #include "tests/support/unicode_data.h"
 #ifdef _WIN32
-#include "win32/host_ascii.h"
+#include "win32/system_host_ascii.h"
 #endif
 
 namespace marbelo::test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/run.h"
-#include "core/page_file.h"
+#include "core/page_file/page_file.h"
 #include "test_text.h"
 #include "tests/support/memory_file_steps.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "core/link_page.h"
+#include "core/page/link_page.h"
 #include "tests/support/page_frame.h"
 
 namespace marbelo::test {

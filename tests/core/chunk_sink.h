@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/stream_lines.h"
+#include "core/page/stream_lines.h"
 
 namespace marbelo::test {
 

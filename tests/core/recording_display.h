@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/progress_display.h"
+#include "core/page/progress_display.h"
 
 namespace marbelo::test {
 

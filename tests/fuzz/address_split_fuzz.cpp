@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/copied_address.h"
+#include "core/address/copied_address.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "tests/support/page_frame.h"
 #include "tests/support/page_request_of.h"
 #include "core/errors.h"
-#include "core/gauge_model.h"
-#include "core/link_page.h"
-#include "core/number_text.h"
-#include "core/page_lines.h"
+#include "core/window_models/gauge_model.h"
+#include "core/page/link_page.h"
+#include "core/number/number_text.h"
+#include "core/page/page_lines.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/number_check.h"
-#include "core/number_text.h"
+#include "core/number/number_check.h"
+#include "core/number/number_text.h"
 #include "fuzz_check.h"
 #include "core/unreachable.h"
 

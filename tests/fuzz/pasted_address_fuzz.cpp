@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/code_page.h"
-#include "core/copied_address.h"
+#include "core/address/copied_address.h"
 #include "core/errors.h"
-#include "core/unicode_properties.h"
+#include "core/address/unicode_properties.h"
 #include "fuzz_check.h"
 
 namespace {

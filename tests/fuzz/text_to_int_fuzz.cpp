@@ -10,7 +10,7 @@
 
 #include "core/code_page.h"
 #include "core/errors.h"
-#include "core/number_text.h"
+#include "core/number/number_text.h"
 #include "fuzz_check.h"
 
 namespace {

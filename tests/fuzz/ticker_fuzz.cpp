@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/ticker.h"
+#include "core/window_models/ticker.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/copied_address.h"
+#include "core/address/copied_address.h"
 #include "tests/support/host_ascii_cases.h"
 
 namespace marbelo::test {

@@ -1,4 +1,4 @@
-#include "core/page_file.h"
+#include "core/page_file/page_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/page_lines.h"
+#include "core/page/page_lines.h"
 #include "posix/posix_file_steps.h"
 #include "tests/support/folder_contents.h"
 #include "tests/support/read_file.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/page_file.h"
-#include "core/page_lines.h"
+#include "core/page_file/page_file.h"
+#include "core/page/page_lines.h"
 #include "posix/posix_file_steps.h"
 #include "tests/support/failing_steps.h"
 #include "tests/support/step_table.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/page_file.h"
+#include "core/page_file/page_file.h"
 #include "posix/posix_file_steps.h"
 #include "tests/support/folder_contents.h"
 #include "tests/support/read_file.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/file_steps.h"
-#include "core/page_file.h"
-#include "core/page_lines.h"
+#include "core/page_file/file_steps.h"
+#include "core/page_file/page_file.h"
+#include "core/page/page_lines.h"
 #include "tests/support/folder_contents.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"

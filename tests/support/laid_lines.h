@@ -1,7 +1,7 @@
 #pragma once
 // The lines each front end lays, from texts in its own code.
-#include "core/link_line.h"
-#include "core/page_request.h"
+#include "core/page/link_line.h"
+#include "core/page/page_request.h"
 #include "tests/support/page_request_of.h"
 
 namespace marbelo::test {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/file_steps.h"
+#include "core/page_file/file_steps.h"
 #include "tests/support/temporary_names.h"
 
 namespace marbelo::test {

@@ -1,7 +1,7 @@
 #pragma once
 // A page request of the window's from the five texts of its fields
 // (Windows-1251), in the order the page has them.
-#include "core/page_request.h"
+#include "core/page/page_request.h"
 
 namespace marbelo::test {
 

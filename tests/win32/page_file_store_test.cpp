@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/page_file.h"
+#include "core/page_file/page_file.h"
 #include "tests/support/failing_steps.h"
 #include "tests/support/folder_contents.h"
 #include "tests/support/read_file.h"

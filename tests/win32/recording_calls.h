@@ -16,19 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "core/native_path.h"
+#include "core/page_file/native_path.h"
 #include "tests/support/temporary_names.h"
 #include "win32/win32_calls.h"
 
 namespace marbelo::test {
 
 struct Call {
-  std::string name;
-  std::wstring path;  // or the path of the handle it was made on
-  std::wstring to;    // MoveFileExW's second path
+  std::string name{};
+  std::wstring path{};  // or the path of the handle it was made on
+  std::wstring to{};    // MoveFileExW's second path
   DWORD access = 0, share = 0, disposition = 0, flags = 0;
   DWORD size = 0;     // WriteFile's count
-  std::wstring dacl;  // the access list SetSecurityInfo or SetKernelObjectSecurity was given (SDDL)
+  std::wstring dacl{};  // the access list SetSecurityInfo or SetKernelObjectSecurity was given (SDDL)
   bool deleted = false;  // what SetFileDisposition asked
   bool security = false;  // CreateFileW was given a security descriptor
 };

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "tests/window/support/accessible_reading.h"
-#include "form_fixture.h"
-#include "program_process.h"
+#include "tests/window/support/form/form_fixture.h"
+#include "tests/window/support/form/program_process.h"
 
 namespace marbelo::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "form_fixture.h"
-#include "program_controls.h"
-#include "program_process.h"
+#include "tests/window/support/form/form_fixture.h"
+#include "tests/window/support/form/program_controls.h"
+#include "tests/window/support/form/program_process.h"
 #include "tests/support/page_frame.h"
-#include "window_messages.h"
+#include "tests/window/support/form/window_messages.h"
 
 namespace marbelo::test {
 namespace {

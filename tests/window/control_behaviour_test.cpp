@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "form_fixture.h"
+#include "tests/window/support/form/form_fixture.h"
 #include "tests/window/support/screen_pixels.h"
 #include "window/layout/control_table.h"
 

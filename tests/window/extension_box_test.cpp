@@ -1,4 +1,4 @@
-#include "form_fixture.h"
+#include "tests/window/support/form/form_fixture.h"
 
 namespace marbelo::test {
 namespace {

@@ -2,7 +2,7 @@
 // (the placement alone is tested with the layout, natively).
 #include <windows.h>
 
-#include "form_fixture.h"
+#include "tests/window/support/form/form_fixture.h"
 #include "tests/window/support/screen_pixels.h"
 
 namespace marbelo::test {

@@ -13,15 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "core/copied_address.h"
-#include "core/link_page.h"
+#include "core/address/copied_address.h"
+#include "core/page/link_page.h"
 #include "tests/support/page_request_of.h"
-#include "core/number_check.h"
-#include "form_fixture.h"
+#include "core/number/number_check.h"
+#include "tests/window/support/form/form_fixture.h"
 #include "tests/support/page_frame.h"
 #include "win32/handles.h"
 #include "win32/text_convert.h"
-#include "window_messages.h"
+#include "tests/window/support/form/window_messages.h"
 
 namespace marbelo::test {
 namespace {

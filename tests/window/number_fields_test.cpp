@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "form_fixture.h"
+#include "tests/window/support/form/form_fixture.h"
 #include "tests/window/support/screen_pixels.h"
-#include "window_messages.h"
+#include "tests/window/support/form/window_messages.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

@@ -1,8 +1,8 @@
 #include <filesystem>
 
-#include "form_fixture.h"
+#include "tests/window/support/form/form_fixture.h"
 #include "tests/support/page_frame.h"
-#include "window_messages.h"
+#include "tests/window/support/form/window_messages.h"
 
 namespace marbelo::test {
 namespace {

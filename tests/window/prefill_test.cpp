@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "form_fixture.h"
-#include "window_messages.h"
+#include "tests/window/support/form/form_fixture.h"
+#include "tests/window/support/form/window_messages.h"
 
 #include <commctrl.h>
 

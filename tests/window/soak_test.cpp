@@ -28,16 +28,16 @@
 
 #include "core/code_page.h"
 #include "core/errors.h"
-#include "core/link_page.h"
+#include "core/page/link_page.h"
 #include "tests/support/page_request_of.h"
-#include "core/number_check.h"
-#include "core/number_text.h"
-#include "form_fixture.h"
-#include "page_model.h"
-#include "program_controls.h"
-#include "program_process.h"
+#include "core/number/number_check.h"
+#include "core/number/number_text.h"
+#include "tests/window/support/form/form_fixture.h"
+#include "tests/window/support/form/page_model.h"
+#include "tests/window/support/form/program_controls.h"
+#include "tests/window/support/form/program_process.h"
 #include "win32/text_convert.h"
-#include "window_messages.h"
+#include "tests/window/support/form/window_messages.h"
 
 namespace marbelo::test {
 namespace {

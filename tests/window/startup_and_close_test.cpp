@@ -1,6 +1,6 @@
-#include "form_fixture.h"
-#include "program_controls.h"
-#include "program_process.h"
+#include "tests/window/support/form/form_fixture.h"
+#include "tests/window/support/form/program_controls.h"
+#include "tests/window/support/form/program_process.h"
 
 #include <commctrl.h>
 
@@ -295,11 +295,17 @@ TEST(Program, HonoursAMinimizedOrMaximizedStartRequestAndCentresWhenRestored) {
     EXPECT_TRUE(::IsIconic(window));
     ::PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(PollUntil([&] { return !::IsIconic(window); }, std::chrono::seconds(5))) << "restored";
-    RECT place;
-    ::GetWindowRect(window, &place);
+    // The window system leaves the minimized place only after it has said the window is no longer
+    // minimized: the restored place is waited for, and then must be the centre.
     const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    EXPECT_EQ(place.left, std::max(0, (width - 488) / 2));
-    EXPECT_EQ(place.top, std::max(0, (height - 136) / 2));
+    const LONG centreLeft = std::max(0, (width - 488) / 2), centreTop = std::max(0, (height - 136) / 2);
+    RECT place{};
+    PollUntil([&] {
+      ::GetWindowRect(window, &place);
+      return place.left == centreLeft && place.top == centreTop;
+    }, std::chrono::seconds(5));
+    EXPECT_EQ(place.left, centreLeft);
+    EXPECT_EQ(place.top, centreTop);
     // The focus comes to EditEnd, the first field on the panel, once the restore is through.
     const HWND editEnd = FindControls(window).fields.at(0);
     const auto focus = [&] {

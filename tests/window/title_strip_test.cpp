@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ticker.h"
-#include "form_fixture.h"
-#include "program_process.h"
+#include "core/window_models/ticker.h"
+#include "tests/window/support/form/form_fixture.h"
+#include "tests/window/support/form/program_process.h"
 #include "tests/window/support/screen_pixels.h"
 #include "resources/resource_ids.h"
 #include "win32/handles.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "form_fixture.h"
+#include "tests/window/support/form/form_fixture.h"
 #include "tests/window/support/screen_pixels.h"
 #include "win32/handles.h"
 #include "window/controls/painted_controls.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "form_fixture.h"
+#include "tests/window/support/form/form_fixture.h"
 #include "tests/support/poll.h"
-#include "thread_messages.h"
+#include "tests/window/support/form/thread_messages.h"
 
 namespace marbelo::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/layout_scale.h"
+#include "core/window_models/layout_scale.h"
 
 namespace marbelo::win {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstddef>
 
-#include "core/page_request.h"
-#include "window/layout/colours.h"
+#include "core/page/page_request.h"
+#include "window/layout/palette.h"
 #include "window/layout/control_geometry.h"
 
 namespace marbelo::win {
@@ -138,6 +138,7 @@ constexpr bool PageInputsInFields() noexcept {
   return true;
 }
 static_assert(PageInputsInFields(), "each page input in a field of its own, with no start text of the table's own");
+static_assert(std::size(kPageInputFields) == kPageInputCount, "every page input has a field of the window's");
 
 // The page input a field holds, if it holds one.
 constexpr const PageInputField* PageInputOf(Control control) noexcept {

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "core/layout_scale.h"
+#include "core/window_models/layout_scale.h"
 #include "window/layout/control_geometry.h"
 
 namespace marbelo::win {

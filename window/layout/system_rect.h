@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "core/layout_scale.h"
+#include "core/window_models/layout_scale.h"
 
 namespace marbelo::win {
 

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "core/layout_scale.h"
+#include "core/window_models/layout_scale.h"
 #include "window/layout/placement.h"
 
 namespace marbelo::test {
