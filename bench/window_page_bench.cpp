@@ -29,6 +29,7 @@
 #include "window/unit1.h"
 
 #include "bench_page.h"
+#include "win32/text_convert.h"
 
 namespace {
 
