@@ -11,37 +11,128 @@
 namespace marbelo::cli {
 namespace {
 
-enum class Option { Input, Width, Glob, Output, List, Crlf, Quiet, Help, Version };
-
-// One option: its names, what it sets, and its line in --help.
-struct OptionSpec {
-  std::string_view Name;
-  char Short;  // 0: none
-  Option Id;
-  std::optional<PageInput> Sets;  // the page's input an Option::Input sets
-  std::string_view Value;         // what the help calls its value; empty: it takes none
-  std::string_view Help;          // its lines in --help, without their indentation
-};
-
+// One row an option: a new one needs its row here and its case in Parser::Apply.
 constexpr OptionSpec kOptions[] = {
-    {"folder", 0, Option::Input, PageInput::Folder, "TEXT", "the folder, put before every number"},
-    {"first", 0, Option::Input, PageInput::First, "TEXT", "the first number"},
-    {"ext", 0, Option::Input, PageInput::Extension, "TEXT", "the extension, put after every number"},
-    {"zeros", 0, Option::Input, PageInput::Zeros, "TEXT",
-     "the zeros pattern: its number of characters is the\nleast number of digits of a number (\"#\": 1)"},
-    {"width", 0, Option::Width, std::nullopt, "N", "the least number of digits, as a number"},
-    {"glob", 0, Option::Glob, std::nullopt, "PATTERN",
-     "the addresses of PATTERN, expanded as curl expands its\nURL globbing, instead of ADDRESS, LAST and the "
-     "options\nabove"},
-    {"output", 'o', Option::Output, std::nullopt, "FILE",
-     "write to FILE instead of standard output (\"-\"); a page\nfile whose path holds no \".\" gets \".htm\""},
-    {"list", 0, Option::List, std::nullopt, "",
-     "write the plain addresses instead, one a line, for\ndownload tools that read a list (wget -i, aria2c -i)"},
-    {"crlf", 0, Option::Crlf, std::nullopt, "", "end the lines of the list with CR LF instead of LF"},
-    {"quiet", 'q', Option::Quiet, std::nullopt, "",
-     "no progress bar and no notes (the number counted, the\naddress a redirect carried, what a replaced page could\nnot keep): only failures are said"},
-    {"help", 'h', Option::Help, std::nullopt, "", "show this help and exit"},
-    {"version", 'V', Option::Version, std::nullopt, "", "show the version and exit"},
+    {.Name = "folder",
+     .Short = 0,
+     .Id = Option::Input,
+     .Sets = PageInput::Folder,
+     .Kind = ValueKind::Text,
+     .Value = "TEXT",
+     .Repeatable = false,
+     .Help = "the folder, put before every number",
+     .Manual = "The folder: the text put before every number, as in the window's URL field "
+               "(https://example.com/pics/). It overrides the folder of ADDRESS."},
+    {.Name = "first",
+     .Short = 0,
+     .Id = Option::Input,
+     .Sets = PageInput::First,
+     .Kind = ValueKind::Text,
+     .Value = "TEXT",
+     .Repeatable = false,
+     .Help = "the first number",
+     .Manual = "The first number, decimal or hexadecimal ($1F, 0x1F), a negative one written as it is (-5). "
+               "It overrides the number of ADDRESS, and like ADDRESS it makes the numbers 64-bit (see Numbers under DESCRIPTION)."},
+    {.Name = "ext",
+     .Short = 0,
+     .Id = Option::Input,
+     .Sets = PageInput::Extension,
+     .Kind = ValueKind::Text,
+     .Value = "TEXT",
+     .Repeatable = false,
+     .Help = "the extension, put after every number",
+     .Manual = "The extension: the text put after every number (.jpg). It overrides the extension of ADDRESS."},
+    {.Name = "zeros",
+     .Short = 0,
+     .Id = Option::Input,
+     .Sets = PageInput::Zeros,
+     .Kind = ValueKind::Text,
+     .Value = "TEXT",
+     .Repeatable = false,
+     .Help = "the least number of digits, as TEXT's length",
+     .Manual = "The window's zeros pattern: the number of its characters is the least number of digits of a "
+               "number (000 writes 017; the window's # writes 17)."},
+    {.Name = "width",
+     .Short = 0,
+     .Id = Option::Width,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::Number,
+     .Value = "N",
+     .Repeatable = false,
+     .Help = "the least number of digits",
+     .Manual = "The least number of digits of a number, a whole number from 0 to 2147483647: a shorter number "
+               "gets leading zeros. Of --width and --zeros the one given later counts; without either, a "
+               "number copied with leading zeros keeps its length (017 counts 017, 018, ...)."},
+    {.Name = "glob",
+     .Short = 0,
+     .Id = Option::Glob,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::Pattern,
+     .Value = "PATTERN",
+     .Repeatable = false,
+     .Help = "every address of PATTERN, as curl globs it",
+     .Manual = "One link, or with --list one address, for each address of PATTERN, expanded as curl expands "
+               "its URL globbing and in curl's order (see Patterns under DESCRIPTION). It takes the place of ADDRESS and LAST, "
+               "and goes with none of --folder, --first, --ext, --zeros and --width."},
+    {.Name = "output",
+     .Short = 'o',
+     .Id = Option::Output,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::File,
+     .Value = "FILE",
+     .Repeatable = false,
+     .Help = "write to FILE; a page's name without \".\" gets .htm",
+     .Manual = "Writes to FILE instead of standard output; - is standard output. A page file whose name (the "
+               "path's last part) holds no \".\" gets \".htm\": -o pics and -o ./pics write pics.htm, "
+               "-o my.d/pics writes my.d/pics.htm. A list keeps its name, and so does a device, a pipe or "
+               "/dev/stdout. How the file is replaced is said under Saving a page, in DESCRIPTION."},
+    {.Name = "list",
+     .Short = 0,
+     .Id = Option::List,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::None,
+     .Value = "",
+     .Repeatable = false,
+     .Help = "write the plain addresses, one a line",
+     .Manual = "Writes the plain addresses instead of a page, one a line, for download tools that read a "
+               "list (wget -i, aria2c -i, xargs curl)."},
+    {.Name = "crlf",
+     .Short = 0,
+     .Id = Option::Crlf,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::None,
+     .Value = "",
+     .Repeatable = false,
+     .Help = "end the list's lines with CR LF",
+     .Manual = "Ends the lines of the list with CR LF instead of LF; with --list only."},
+    {.Name = "quiet",
+     .Short = 'q',
+     .Id = Option::Quiet,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::None,
+     .Value = "",
+     .Repeatable = false,
+     .Help = "no progress bar and no notes: only failures",
+     .Manual = "No progress bar and no notes (the number counted, the address a redirect carried, what a "
+               "replaced page could not keep of the old one): only failures are said."},
+    {.Name = "help",
+     .Short = 'h',
+     .Id = Option::Help,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::None,
+     .Value = "",
+     .Repeatable = false,
+     .Help = "show this help and exit",
+     .Manual = "Shows the short help and exits."},
+    {.Name = "version",
+     .Short = 'V',
+     .Id = Option::Version,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::None,
+     .Value = "",
+     .Repeatable = false,
+     .Help = "show the version and exit",
+     .Manual = "Shows the version and exits."},
 };
 
 // Every page input but the last number, which is LAST, has one option that
@@ -56,6 +147,23 @@ constexpr bool EveryInputHasItsOption() {
 }
 static_assert(EveryInputHasItsOption(), "each page input but LAST needs one option row");
 
+// A row says what its value is, or takes none, and names are unique: what
+// --help, the man page and the completions show is what the parser takes.
+constexpr bool RowsAreWhole() {
+  for (const OptionSpec& option : kOptions) {
+    if ((option.Kind == ValueKind::None) != option.Value.empty() || option.Help.empty() || option.Manual.empty()) {
+      return false;
+    }
+    for (const OptionSpec& other : kOptions) {
+      if (&other == &option) continue;
+      if (other.Name == option.Name || (option.Short != 0 && other.Short == option.Short)) return false;
+    }
+  }
+  return true;
+}
+static_assert(RowsAreWhole(), "each option row needs a unique name, its help and manual texts, and a value name "
+                              "exactly when it takes a value");
+
 // The options that make up a range, which a pattern takes the place of.
 constexpr bool MakesARange(const OptionSpec& option) { return option.Id == Option::Input || option.Id == Option::Width; }
 
@@ -67,18 +175,15 @@ bool EqualsAscii(NativeStringView text, std::string_view ascii) {
   return true;
 }
 
+bool StartsAscii(std::string_view ascii, NativeStringView prefix) {
+  return prefix.size() <= ascii.size() && EqualsAscii(prefix, ascii.substr(0, prefix.size()));
+}
+
 // "-5", "-$10" and "-x1F" are numbers (a negative last number needs no "--").
 bool IsOption(NativeStringView arg) {
   if (arg.size() < 2 || arg[0] != '-') return false;
   if (arg[1] == '-') return arg.size() > 2;
   return IsLetter(arg[1]) && arg[1] != 'x' && arg[1] != 'X';
-}
-
-const OptionSpec* FindLong(NativeStringView name) {
-  for (const OptionSpec& option : kOptions) {
-    if (EqualsAscii(name, option.Name)) return &option;
-  }
-  return nullptr;
 }
 
 const OptionSpec* FindShort(NativeChar letter) {
@@ -104,234 +209,243 @@ bool IsNumber(NativeStringView argument) {
   return all([](char c) { return IsDigit(c); });
 }
 
-// The options' lines of --help: the names and the value in a column of 22,
-// each further line of the text under the first.
-std::string OptionLines() {
-  constexpr std::size_t kTextColumn = 22;
-  std::string lines;
-  for (const OptionSpec& option : kOptions) {
-    std::string names(2, ' ');
-    if (option.Short != 0) {
-      names.push_back('-');
-      names.push_back(option.Short);
-      names.append(", ");
-    }
-    names.append("--").append(option.Name);
-    if (!option.Value.empty()) names.append(" ").append(option.Value);
-    names.resize(std::max(names.size() + 1, kTextColumn), ' ');
-    std::string_view help = option.Help;
-    for (std::size_t end; (end = help.find('\n')) != std::string_view::npos; help.remove_prefix(end + 1)) {
-      lines += names + std::string(help.substr(0, end)) + "\n";
-      names.assign(kTextColumn, ' ');
-    }
-    lines += names + std::string(help) + "\n";
+// A whole number in decimal digits, from 0 to kMostNumber.
+std::optional<std::uint32_t> WholeNumber(NativeStringView text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::uint64_t number = 0;
+  for (const NativeChar c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  return lines;
+  if (number > kMostNumber) return std::nullopt;
+  return static_cast<std::uint32_t>(number);
 }
 
-}  // namespace
+std::string Quoted(NativeStringView text) { return "'" + Utf8Of(text).Bytes() + "'"; }
 
-Command ParseArguments(const std::vector<NativeString>& arguments) {
-  RunRequest request;
-  std::vector<NativeString> positionals;
-  bool optionsEnded = false;
-  std::string rangeOption;  // the last option given that makes up a range, as shown
+// "--a", "--a or --b", "--a, --b or --c"
+std::string Alternatives(const std::vector<const OptionSpec*>& options) {
+  std::string text;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == options.size() ? " or " : ", ") + ("--" + std::string(options[i]->Name));
+  }
+  return text;
+}
 
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const NativeStringView arg = arguments[i];
-    if (!optionsEnded && EqualsAscii(arg, "--")) {
-      optionsEnded = true;
-      continue;
-    }
-    if (optionsEnded || !IsOption(arg)) {
-      positionals.emplace_back(arg);
-      continue;
-    }
+// The option as --help shows it with its value: "-o FILE", "--width N".
+std::string WithValue(const std::string& shown, const OptionSpec& option) {
+  if (option.Value.empty()) return shown;
+  return shown + " " + std::string(option.Value);
+}
 
-    const OptionSpec* option = nullptr;
-    std::string shown;  // the option as the messages name it
-    std::optional<NativeString> value;
-    if (arg[1] == '-') {
-      const NativeStringView body = arg.substr(2);
-      const std::size_t equals = body.find(static_cast<NativeChar>('='));
-      shown = "--" + Utf8Of(body.substr(0, equals)).Bytes();
-      option = FindLong(body.substr(0, equals));
-      if (option == nullptr) return UsageError{"unknown option '" + shown + "'"};
-      if (equals != NativeStringView::npos) {
-        if (option->Value.empty()) return UsageError{"option '" + shown + "' takes no value"};
-        value = NativeString(body.substr(equals + 1));
+constexpr std::string_view kSeeHelp = "marbelo-page --help lists them";
+constexpr std::string_view kForms = "give ADDRESS LAST, or LAST alone";
+
+// cmd.exe passes single quotes on as part of the argument: one pair around
+// a pasted address or pattern is taken off, with a note, and a quote that
+// opens without closing (cmd.exe split the text at a blank) is refused.
+// Elsewhere the shell has taken its quotes away and what is left is meant.
+std::optional<UsageError> TakeOffSingleQuotes([[maybe_unused]] NativeString& text,
+                                              [[maybe_unused]] std::vector<std::string>& notes) {
+#ifdef _WIN32
+  const bool opens = text.starts_with(L'\''), closes = text.size() > 1 && text.ends_with(L'\'');
+  if (opens && closes) {
+    const std::string typed = Utf8Of(text).Bytes();
+    text = text.substr(1, text.size() - 2);
+    notes.push_back(typed + ": taken without its single quotes, which cmd.exe passes on: quote with \"...\" there");
+  } else if (opens || closes) {
+    return UsageError{Utf8Of(text).Bytes() + ": a single quote " + (opens ? "opens it and none closes it" : "closes it and none opens it") +
+                      ": cmd.exe quotes with double quotes, give \"...\""};
+  }
+#endif
+  return std::nullopt;
+}
+
+// What a long option's name, whole or a prefix, names.
+struct LongMatch {
+  const OptionSpec* Found = nullptr;
+  std::vector<const OptionSpec*> Candidates;  // more than one: the prefix is ambiguous
+};
+
+LongMatch FindLong(NativeStringView name) {
+  LongMatch match;
+  if (name.empty()) return match;
+  for (const OptionSpec& option : kOptions) {
+    if (EqualsAscii(name, option.Name)) return {&option, {}};
+    if (StartsAscii(option.Name, name)) match.Candidates.push_back(&option);
+  }
+  if (match.Candidates.size() == 1) match.Found = match.Candidates.front();
+  return match;
+}
+
+class Parser {
+ public:
+  explicit Parser(const std::vector<NativeString>& arguments) : arguments_(arguments) {}
+
+  Command Parse() {
+    for (next_ = 0; next_ < arguments_.size();) {
+      const NativeStringView arg = arguments_[next_++];
+      if (!optionsEnded_ && EqualsAscii(arg, "--")) {
+        optionsEnded_ = true;
+      } else if (optionsEnded_ || !IsOption(arg)) {
+        positionals_.emplace_back(arg);
+      } else if (std::optional<Command> done = arg[1] == '-' ? Long(arg.substr(2)) : Shorts(arg)) {
+        return *done;
       }
-    } else {
-      shown = Utf8Of(arg.substr(0, 2)).Bytes();
-      option = FindShort(arg[1]);
-      if (option == nullptr || (option->Value.empty() && arg.size() > 2)) {
-        return UsageError{"unknown option '" + Utf8Of(arg).Bytes() + "'"};
-      }
-      if (arg.size() > 2) value = NativeString(arg.substr(2));  // -oFILE
     }
-    if (!option->Value.empty() && !value) {
-      if (i + 1 == arguments.size()) return UsageError{"option '" + shown + "' needs a value"};
-      value = arguments[++i];
-    }
+    return Finish();
+  }
 
-    if (MakesARange(*option)) rangeOption = "--" + std::string(option->Name);
-    switch (option->Id) {
-      case Option::Input:
-        request.Inputs[*option->Sets] = *value;
-        if (*option->Sets == PageInput::Zeros) request.Width.reset();
+ private:
+  // --name, --name=VALUE, --prefix
+  std::optional<Command> Long(NativeStringView body) {
+    const std::size_t equals = body.find(static_cast<NativeChar>('='));
+    const NativeStringView name = body.substr(0, equals);
+    const LongMatch match = FindLong(name);
+    const std::string typed = "--" + Utf8Of(name).Bytes();
+    if (match.Found == nullptr) {
+      if (match.Candidates.empty()) return UsageError{typed + ": no such option: " + std::string(kSeeHelp)};
+      return UsageError{typed + ": ambiguous: give " + Alternatives(match.Candidates)};
+    }
+    const OptionSpec& option = *match.Found;
+    const std::string shown = "--" + std::string(option.Name);
+    if (equals == NativeStringView::npos) return WithNextValue(option, shown);
+    if (option.Kind == ValueKind::None) return UsageError{"--" + Utf8Of(body).Bytes() + ": takes no value: give " + shown};
+    return Apply(option, shown, NativeString(body.substr(equals + 1)));
+  }
+
+  // -q, -qo FILE, -qoFILE: switches, and at most one option with a value,
+  // which is the rest of the argument or else the next argument.
+  std::optional<Command> Shorts(NativeStringView arg) {
+    for (std::size_t at = 1; at < arg.size(); ++at) {
+      const OptionSpec* option = FindShort(arg[at]);
+      const std::string shown = "-" + Utf8Of(arg.substr(at, 1)).Bytes();
+      if (option == nullptr) {
+        return UsageError{shown + (arg.size() > 2 ? ", in " + Utf8Of(arg).Bytes() : "") + ": no such option: " +
+                          std::string(kSeeHelp)};
+      }
+      if (option->Kind != ValueKind::None) {
+        if (at + 1 < arg.size()) return Apply(*option, shown, NativeString(arg.substr(at + 1)));
+        return WithNextValue(*option, shown);
+      }
+      if (std::optional<Command> done = Apply(*option, shown, {})) return done;
+    }
+    return std::nullopt;
+  }
+
+  // The option's value, if it takes one, is the next argument, whatever it looks like.
+  std::optional<Command> WithNextValue(const OptionSpec& option, const std::string& shown) {
+    if (option.Kind == ValueKind::None) return Apply(option, shown, {});
+    if (next_ == arguments_.size()) return UsageError{shown + ": needs a value: give " + WithValue(shown, option)};
+    return Apply(option, shown, arguments_[next_++]);
+  }
+
+  // What the option sets; a Command where the parse ends with it.
+  std::optional<Command> Apply(const OptionSpec& option, const std::string& shown, NativeString value) {
+    const auto refused = [&](std::string_view why) {
+      return UsageError{shown + " " + Quoted(value) + ": " + std::string(why) + ": give " + WithValue(shown, option)};
+    };
+    std::uint32_t number = 0;
+    switch (option.Kind) {
+      case ValueKind::None:
+      case ValueKind::Text:
         break;
-      case Option::Width:
-        request.Width = *value;
-        request.Inputs.erase(PageInput::Zeros);
-        break;
-      case Option::Glob:
-        if (value->empty()) return UsageError{"option '" + shown + "' needs a pattern"};
-        request.Glob = *value;
-        break;
-      case Option::Output:
-        if (value->empty()) return UsageError{"option '" + shown + "' needs a file name"};
-        if (EqualsAscii(*value, "-")) {
-          request.Output.reset();
+      case ValueKind::Number:
+        if (const std::optional<std::uint32_t> whole = WholeNumber(value)) {
+          number = *whole;
         } else {
-          request.Output = *value;
+          return refused("not a whole number from 0 to " + std::to_string(kMostNumber));
         }
         break;
-      case Option::List: request.List = true; break;
-      case Option::Crlf: request.Crlf = true; break;
-      case Option::Quiet: request.Quiet = true; break;
+      case ValueKind::File:
+        if (value.empty()) return refused("names no file");
+        break;
+      case ValueKind::Url:
+        if (value.empty()) return refused("holds no address");
+        break;
+      case ValueKind::Pattern:
+        if (value.empty()) return refused("holds no pattern");
+        if (std::optional<UsageError> quoting = TakeOffSingleQuotes(value, request_.Notes)) return *quoting;
+        break;
+    }
+
+    if (MakesARange(option)) rangeOption_ = "--" + std::string(option.Name);
+    switch (option.Id) {
+      case Option::Input:
+        request_.Inputs[*option.Sets] = value;
+        if (*option.Sets == PageInput::Zeros) request_.Width.reset();
+        break;
+      case Option::Width:
+        request_.Width = number;
+        request_.Inputs.erase(PageInput::Zeros);
+        break;
+      case Option::Glob: request_.Glob = value; break;
+      case Option::Output:
+        if (EqualsAscii(value, "-")) {
+          request_.Output.reset();
+        } else {
+          request_.Output = value;
+        }
+        break;
+      case Option::List: request_.List = true; break;
+      case Option::Crlf: request_.Crlf = true; break;
+      case Option::Quiet: request_.Quiet = true; break;
       case Option::Help: return ShowHelp{};
       case Option::Version: return ShowVersion{};
     }
+    return std::nullopt;
   }
 
-  if (request.Crlf && !request.List) return UsageError{"option '--crlf' needs '--list'"};
-  if (request.Glob) {
-    if (!rangeOption.empty()) return UsageError{"option '" + rangeOption + "' does not go with '--glob'"};
-    if (!positionals.empty()) {
-      return UsageError{"too many arguments with '--glob', from '" + Utf8Of(positionals[0]).Bytes() + "' on"};
+  Command Finish() {
+    if (request_.Crlf && !request_.List) return UsageError{"--crlf: goes with --list only: give --list --crlf"};
+    if (request_.Glob) {
+      if (!rangeOption_.empty()) return UsageError{rangeOption_ + ": does not go with --glob: the pattern gives whole addresses"};
+      if (!positionals_.empty()) {
+        return UsageError{"too many arguments with --glob, from " + Quoted(positionals_[0]) + " on: give --glob PATTERN alone"};
+      }
+      return request_;
     }
-    return request;
-  }
-  switch (positionals.size()) {
-    case 0: return UsageError{"missing the last number"};
-    case 1:
-      // With no part of a range given, one argument that is no number is an
-      // address whose last number was forgotten.
-      if (!request.Inputs.contains(PageInput::Folder) && !request.Inputs.contains(PageInput::First) &&
-          !request.Inputs.contains(PageInput::Extension) && !IsNumber(positionals[0])) {
-        return UsageError{"missing the last number"};
+    switch (positionals_.size()) {
+      case 0: return UsageError{"missing the last number: " + std::string(kForms)};
+      case 1:
+        // With no part of a range given, one argument that is no number is an
+        // address whose last number was forgotten.
+        if (!request_.Inputs.contains(PageInput::Folder) && !request_.Inputs.contains(PageInput::First) &&
+            !request_.Inputs.contains(PageInput::Extension) && !IsNumber(positionals_[0])) {
+          return UsageError{"missing the last number: give " + Quoted(positionals_[0]) + " LAST"};
+        }
+        request_.Last = positionals_[0];
+        break;
+      case 2: {
+        // A number, then what is none: the last number came first.
+        const std::string first = Utf8Of(positionals_[0]).Bytes();
+        if (IsNumber(positionals_[0]) && !IsNumber(positionals_[1])) {
+          return UsageError{first + " " + Quoted(positionals_[1]) + ": the address comes before the last number: give " +
+                            Quoted(positionals_[1]) + " " + first};
+        }
+        NativeString address = positionals_[0];
+        if (std::optional<UsageError> quoting = TakeOffSingleQuotes(address, request_.Notes)) return *quoting;
+        request_.Address = address;
+        request_.Last = positionals_[1];
+        break;
       }
-      request.Last = positionals[0];
-      break;
-    case 2:
-      // A number, then what is none: the last number came first.
-      if (IsNumber(positionals[0]) && !IsNumber(positionals[1])) {
-        return UsageError{"the address comes before the last number: give '" + Utf8Of(positionals[1]).Bytes() + "' " +
-                          Utf8Of(positionals[0]).Bytes() + ", not " + Utf8Of(positionals[0]).Bytes() + " '" +
-                          Utf8Of(positionals[1]).Bytes() + "'"};
-      }
-      request.Address = positionals[0];
-      request.Last = positionals[1];
-      break;
-    default: return UsageError{"too many arguments, from '" + Utf8Of(positionals[2]).Bytes() + "' on"};
+      default: return UsageError{"too many arguments, from " + Quoted(positionals_[2]) + " on: " + std::string(kForms)};
+    }
+    return request_;
   }
-  return request;
-}
 
-std::string UsageText() {
-  return R"(Usage: marbelo-page [OPTION]... ADDRESS LAST
-  or:  marbelo-page [OPTION]... LAST
-  or:  marbelo-page [OPTION]... --glob PATTERN
-Writes the Marbelo page: one link for every number from the first to LAST,
-each pointing at folder + number + extension; or one link for every address
-of PATTERN.
+  const std::vector<NativeString>& arguments_;
+  std::size_t next_ = 0;
+  RunRequest request_;
+  std::vector<NativeString> positionals_;
+  bool optionsEnded_ = false;
+  std::string rangeOption_;  // the last option given that makes up a range
+};
 
-ADDRESS is the address of one file of the series, as copied from a browser:
+}  // namespace
 
-  marbelo-page -o pics https://example.com/pics/017.jpg 95
-  marbelo-page --list https://example.com/pics/IMG_0017.jpg 95 | wget -i -
+std::span<const OptionSpec> OptionTable() { return kOptions; }
 
-ADDRESS is taken as it was pasted: the one address in the text is found as
-a link-detecting reader finds it, the markup around it giving the address
-it carries (in [photo](https://example.com/p/017.jpg), the address inside);
-a text with two different addresses, or none, is refused. What Unicode
-calls white space or default-ignorable goes from around it and is refused
-inside it; the brackets, quotes and full stops of every script go as the
-ASCII ones do (full-width and corner brackets, the ideographic full stop).
-An address a redirect carries in its query is the one taken; a defanged
-one (hxxps://) is refused. Without a scheme, a numeric host or localhost
-gets http:// (192.168.1.10/cam/01.jpg), another host https://
-(example.com/p/01.jpg), and //host/... gets https:; a "\" in a web
-address is a "/". A Windows path is a file: address in each of its forms
-(D:\Scans\01.tif and \\?\D:\Scans\01.tif are file:///D:/Scans/01.tif,
-\\nas\p\01.jpg is file://nas/p/01.jpg). A host beyond ASCII is written in
-the ASCII form clients look it up by (UTS #46, non-transitional: xn--...).
-Addresses that name no file (mailto:, data:, javascript:, ...) are
-refused.
-
-The number counted is the file name's last run of digits that counts: not
-its extension's (.mp3, .7z), nor one with a unit or a mark after it
-(1080p, @2x, 1280x720), nor a version's, a total's or a duplicate's mark
-(v2, 1-of-20, (1)), nor a path parameter's (;jsessionid=...). Without one,
-the query's number counts where its name says so (topic.php?page=2, but
-not cover.jpg?w=800), then a folder's; the host's, the port's, the
-fragment's and a %XX's digits never count. The folder is what stands
-before the number, the extension what follows it (https://example.com/pics/,
-017, .jpg). Where nothing counts, the refusal says what was looked at and
-gives a --glob pattern; where the file name holds other numbers, one line
-on standard error says which is counted, before anything else is said.
-A number copied with leading zeros keeps its length as the least number of
-digits (017 counts 017, 018, ...). A link's text is the address's last path
-segment (IMG_0017.jpg; 017/ where the address ends in "/"). Without ADDRESS
-the folder and the extension are empty and the first number is 0.
-
-)" + OptionLines() + R"(
-Numbers are decimal or hexadecimal ($1F, 0x1F); a negative first number is
-written as it is (-5), a negative last number is refused, and LAST loses
-the white space around it. With ADDRESS or --first, numbers go up to
-9223372036854775807 (2^63 - 1), as --glob counts, and a LAST below the
-first is refused (030.jpg and 12: "the last number '12' is below the first,
-'030'"); without them, the window's 32-bit numbers. A LAST forgotten after
-ADDRESS is wrong usage, and so is a LAST before ADDRESS. "--" ends the
-options.
-
-Addresses are written as every client follows them: what may not stand in
-an address (blanks, quotes, <, >, \, ^, `, {, |, } and every character beyond
-ASCII) is percent-encoded in UTF-8; "%" stays, so an encoded address is not
-encoded twice. In a page's links "&" is "&amp;", so a browser asks for the
-very address --list writes (a pasted "&amp;" stays as typed in both). A
-page's link texts escape &, < and >, and give every other character by its
-number, so the page reads right in any code page.
-
-PATTERN: [1-12] numbers, [001-040] zero-padded to the width of the first,
-[1-100:5] every fifth, [a-z] letters (from a letter to any character up to
-25 further on), {one,two} a set, several of them in one pattern multiplied
-out with the rightmost changing fastest; a backslash keeps [ ] { } as they
-are, and "[]" and an IPv6 address in brackets stay. A link's text is its
-address's last part, after the last "/". A pattern curl refuses is refused
-at once: "bad pattern at position N: WHAT" (N counts characters), exit
-status 2. So is, on purpose, a pattern of 2^63 addresses or more, and a
-negative step, which curl wraps round. For example:
-
-  marbelo-page -o comic --glob 'https://example.com/ch[01-12]/p[001-040].jpg'
-  marbelo-page --list --glob 'https://example.com/c/[0-1000:5]{a,b}.png' | wget -i -
-
-The lines are written as they are made: the output starts at once and needs
-little memory, however long the range. With -o the lines go to a new file
-beside FILE, which takes its place only when it is whole and on the disk,
-with FILE's permissions, owner, access list and extended attributes as far
-as the system allows (what is not kept is said): a failure, a full disk,
-Ctrl+C or a signal leaves the old FILE as it was. A link is followed as the
-system follows it for any program; a device or a pipe is written as it is;
-/dev/stdout and /dev/fd/N go through the open file, after what is there; a
-folder is refused. Only a folder that itself takes no new file (read-only)
-or lets none be renamed (append-only) has FILE written in place: a failure
-or a signal then leaves it incomplete, and says so.
-
-Exit status: 0 done, 1 a failure, 2 wrong usage or a bad pattern, 141
-standard output closed by its reader (as "| head" closes it): the program
-stops at once, quietly.
-)";
-}
+Command ParseArguments(const std::vector<NativeString>& arguments) { return Parser(arguments).Parse(); }
 
 }  // namespace marbelo::cli

@@ -21,14 +21,6 @@ void RefuseBeyondAscii(const std::string& text) {
   if (!IsAscii(text)) throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
-std::size_t WidthOption(const NativeString& option) {
-  const std::string text = Utf8Of(option).Bytes();
-  RefuseBeyondAscii(text);
-  const std::int32_t width = TextToInt(text);
-  if (width < 0) throw Error("the width '" + text + "' is below 0");
-  return static_cast<std::size_t>(width);
-}
-
 // A glob's own characters in an address, kept literal.
 std::string GlobLiteral(std::string_view text) {
   std::string out;
@@ -160,7 +152,7 @@ CommandLinePage ResolvePage(const RunRequest& run, const HostAscii& hosts) {
     if (input == PageInput::Zeros) request.Width = CharacterCount(value);
     if (input == PageInput::First) page.Numbers = NumberRules::Wide;
   }
-  if (run.Width) request.Width = WidthOption(*run.Width);
+  if (run.Width) request.Width = *run.Width;
   return page;
 }
 

@@ -31,8 +31,7 @@ struct CommandLinePage {
 // lets the options override its parts, and takes the pad width from
 // --zeros (its characters) or --width, else from the copied number's
 // leading zeros. LAST loses the white space around it. Throws Error for an
-// address that cannot be taken or has no number, and for a negative width;
-// EConvertError for a width that is no integer.
+// address that cannot be taken or has no number.
 CommandLinePage ResolvePage(const RunRequest& run, const HostAscii& hosts);
 
 // The first and last numbers in the window's order (last, then first),

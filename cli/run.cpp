@@ -10,10 +10,12 @@
 #include "core/errors.h"
 #include "core/page/page_request.h"
 #include "core/page/page_format.h"
+#include "core/page_file/native_path.h"
 #include "core/page/series_writer.h"
 #include "core/page/stream_lines.h"
 #include "command_line_page.h"
 #include "progress_bar.h"
+#include "usage_text.h"
 #include "resources/version.h"
 
 namespace marbelo::cli {
@@ -32,11 +34,15 @@ class StandardOutputSink final : public ByteSink {
   Streams& streams_;
 };
 
-// The file a page or a list goes to: a page file by the page file's rule
-// (PageFilePath); a list is no page and keeps its name.
+// The file a page or a list goes to: a list is no page and keeps its name;
+// a page file takes the page file's rule (PageFilePath) on its name alone,
+// the path's last part, as a command line's path names its folders
+// whatever dots they have (-o ./pics and -o my.d/pics get ".htm").
 NativePath OutputPath(const RunRequest& request, PageFileStore& store) {
   const NativePath& given = *request.Output;
-  return request.List ? given : PageFilePath(given, store.KindOf(given));
+  if (request.List) return given;
+  const NativePath name(NameOf(given));
+  return given + PageFilePath(name, store.KindOf(given)).substr(name.size());
 }
 
 // The page's or list's bytes go out as `write` makes them: into the file,
@@ -68,6 +74,9 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
   }
   ProgressBar progress(std::move(draw));
 
+  if (!request.Quiet) {
+    for (const std::string& note : request.Notes) Report(streams, note);
+  }
   // Every failure of the pattern or the numbers comes before the output is touched.
   const CommandLineForm form = request.List ? CommandLineForm::List : CommandLineForm::Page;
   std::vector<std::string> notKept;
@@ -123,11 +132,10 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
     const Command command = ParseArguments(arguments);
     if (const auto* usage = std::get_if<UsageError>(&command)) {
       Report(streams, usage->Problem);
-      streams.WriteErr("Try '" + std::string(kProgramName) + " --help' for more information.\n");
       return kWrongUsage;
     }
     if (std::holds_alternative<ShowHelp>(command)) {
-      streams.WriteOut(UsageText());
+      streams.WriteOut(UsageText(kThisSystem));
     } else if (std::holds_alternative<ShowVersion>(command)) {
       streams.WriteOut(std::string(kProgramName) + " " MARBELO_VERSION_TEXT "\n");
     } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "cli/usage_text.h"
 #include "test_text.h"
 
 namespace marbelo::test {
@@ -45,14 +46,30 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
       // Options after the numbers, and the same option twice: the later one counts.
       {{"9", "--list", "--crlf", "--ext", ".a", "--ext=.b"},
        With(Request(std::nullopt, "9"), [](RunRequest& r) { r.List = r.Crlf = true, r.Inputs = {{PageInput::Extension, Native(".b")}}; })},
-      {{"--zeros", "000", "--width", "5", "9"},
-       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Width = Native("5"); })},
+      {{"--zeros", "000", "--width", "5", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Width = 5; })},
+      {{"--width=0", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Width = 0; })},
+      {{"--width", "2147483647", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Width = 2147483647; })},
       {{"--width", "5", "--zeros", "00", "9"},
        With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Inputs = {{PageInput::Zeros, Native("00")}}; })},
       {{"-o", "out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
       {{"-oout", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
       {{"--output=out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
       {{"-o", "out", "-o", "-", "9"}, Request(std::nullopt, "9")},
+      // Short options bundled as curl's and wget's are: switches, then at most one that takes a value,
+      // which is the rest of the argument or the next one.
+      {{"-qo", "out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true, r.Output = Native("out"); })},
+      {{"-qoout", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true, r.Output = Native("out"); })},
+      {{"-qo-", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true; })},
+      {{"-oq", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("q"); })},
+      {{"-qq", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true; })},
+      {{"-qV"}, cli::ShowVersion{}},
+      {{"-hx"}, cli::ShowHelp{}},
+      // A long option's prefix that names it alone, with its value after "=" or as the next argument.
+      {{"--outp", "out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
+      {{"--o=out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
+      {{"--l", "--fo", "f/", "9"},
+       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.List = true, r.Inputs = {{PageInput::Folder, Native("f/")}}; })},
+      {{"--vers"}, cli::ShowVersion{}},
       // Negative and hexadecimal numbers are no options; "--" ends the options.
       {{"http://h/1.jpg", "-1"}, Request("http://h/1.jpg", "-1")},
       {{"-$10"}, Request(std::nullopt, "-$10")},
@@ -85,37 +102,99 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
   }
 }
 
+// Each refusal is one line, "WHAT: WHY: what to type instead".
 TEST(ParseArguments, WrongUsageSaysWhatIsWrong) {
+  const std::string forms = "give ADDRESS LAST, or LAST alone", listed = "no such option: marbelo-page --help lists them";
+  const std::string whole = "not a whole number from 0 to 2147483647: give --width N";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{}, "missing the last number"},
-      {{"--list", "--folder", "f"}, "missing the last number"},
-      {{"a", "b", "c", "d"}, "too many arguments, from 'c' on"},
-      {{"--bogus", "1"}, "unknown option '--bogus'"},
-      {{"--bogus=1", "1"}, "unknown option '--bogus'"},
-      {{"--Folder", "f", "1"}, "unknown option '--Folder'"},
-      {{"-Q", "1"}, "unknown option '-Q'"},
-      {{"-qx", "1"}, "unknown option '-qx'"},
+      {{}, "missing the last number: " + forms},
+      {{"--list", "--folder", "f"}, "missing the last number: " + forms},
+      {{"a", "b", "c", "d"}, "too many arguments, from 'c' on: " + forms},
+      {{"--bogus", "1"}, "--bogus: " + listed},
+      {{"--bogus=1", "1"}, "--bogus: " + listed},
+      {{"--Folder", "f", "1"}, "--Folder: " + listed},
+      {{"-Q", "1"}, "-Q: " + listed},
+      {{"-qx", "1"}, "-x, in -qx: " + listed},
+      {{"-q5"}, "-5, in -q5: " + listed},
+      // A prefix that more than one option starts with names them all.
+      {{"--f", "x", "1"}, "--f: ambiguous: give --folder or --first"},
+      {{"--f=x", "1"}, "--f: ambiguous: give --folder or --first"},
+      {{"--outputs", "x", "1"}, "--outputs: " + listed},
       // One argument that is no number, and no part of a range given: an address whose last number was forgotten.
-      {{"https://h.example/p/030.jpg"}, "missing the last number"},
-      {{"-o", "p", "h.example/p/030.jpg"}, "missing the last number"},
-      {{"D:\\Scans\\page_01.tif"}, "missing the last number"},
-      {{"IMG_0005"}, "missing the last number"},
-      {{"-hx"}, "unknown option '-hx'"},
-      {{"--list=yes", "1"}, "option '--list' takes no value"},
-      {{"1", "--folder"}, "option '--folder' needs a value"},
-      {{"1", "-o"}, "option '-o' needs a value"},
-      {{"-o", "", "1"}, "option '-o' needs a file name"},
-      {{"--output=", "1"}, "option '--output' needs a file name"},
-      {{"--crlf", "1"}, "option '--crlf' needs '--list'"},
-      {{"--bogus", "--help"}, "unknown option '--bogus'"},
-      {{"--glob", ""}, "option '--glob' needs a pattern"},
-      {{"--glob", "p{a,b}", "5"}, "too many arguments with '--glob', from '5' on"},
-      {{"--folder", "f/", "--glob", "p{a,b}"}, "option '--folder' does not go with '--glob'"},
-      {{"--glob", "p{a,b}", "--zeros", "00", "--width", "3"}, "option '--width' does not go with '--glob'"},
-      {{"--glob", "p{a,b}", "--crlf"}, "option '--crlf' needs '--list'"},
+      {{"https://h.example/p/030.jpg"}, "missing the last number: give 'https://h.example/p/030.jpg' LAST"},
+      {{"-o", "p", "h.example/p/030.jpg"}, "missing the last number: give 'h.example/p/030.jpg' LAST"},
+      {{"D:\\Scans\\page_01.tif"}, "missing the last number: give 'D:\\Scans\\page_01.tif' LAST"},
+      {{"IMG_0005"}, "missing the last number: give 'IMG_0005' LAST"},
+      {{"--list=yes", "1"}, "--list=yes: takes no value: give --list"},
+      {{"--li=yes", "1"}, "--li=yes: takes no value: give --list"},
+      {{"1", "--folder"}, "--folder: needs a value: give --folder TEXT"},
+      {{"1", "-o"}, "-o: needs a value: give -o FILE"},
+      {{"1", "-qo"}, "-o: needs a value: give -o FILE"},
+      {{"1", "--outp"}, "--output: needs a value: give --output FILE"},
+      {{"-o", "", "1"}, "-o '': names no file: give -o FILE"},
+      {{"--output=", "1"}, "--output '': names no file: give --output FILE"},
+      // A number the command line reads itself is wrong usage, whatever is wrong with it.
+      {{"--width", "abc", "9"}, "--width 'abc': " + whole},
+      {{"--width", "-1", "9"}, "--width '-1': " + whole},
+      {{"--width=2147483648", "9"}, "--width '2147483648': " + whole},
+      {{"--width", "3 ", "9"}, "--width '3 ': " + whole},
+      {{"--width", "", "9"}, "--width '': " + whole},
+      {{"--width", "\xD1\x82\xD1\x80\xD0\xB8", "9"}, "--width '\xD1\x82\xD1\x80\xD0\xB8': " + whole},
+      {{"--crlf", "1"}, "--crlf: goes with --list only: give --list --crlf"},
+      {{"--bogus", "--help"}, "--bogus: " + listed},
+      {{"--glob", ""}, "--glob '': holds no pattern: give --glob PATTERN"},
+      {{"--glob", "p{a,b}", "5"}, "too many arguments with --glob, from '5' on: give --glob PATTERN alone"},
+      {{"--folder", "f/", "--glob", "p{a,b}"}, "--folder: does not go with --glob: the pattern gives whole addresses"},
+      {{"--glob", "p{a,b}", "--zeros", "00", "--width", "3"},
+       "--width: does not go with --glob: the pattern gives whole addresses"},
+      {{"--glob", "p{a,b}", "--crlf"}, "--crlf: goes with --list only: give --list --crlf"},
+      {{"20", "https://h/p/017.jpg"},
+       "20 'https://h/p/017.jpg': the address comes before the last number: give 'https://h/p/017.jpg' 20"},
   };
   for (const auto& [arguments, problem] : cases) {
     EXPECT_EQ(Parse(arguments), Command(UsageError{problem})) << testing::PrintToString(arguments);
+  }
+}
+
+// cmd.exe hands single quotes on: on Windows one pair around an address or
+// a pattern goes, with a note, and a quote left open is wrong usage; on
+// other systems the shell has taken its quotes and what is left is meant.
+TEST(ParseArguments, SingleQuotesAsEachSystemsShellLeavesThem) {
+  const std::string address = "'https://h/p/017.jpg'", pattern = "'https://h/[1-3].jpg'";
+  const Command quotedAddress = Parse({address, "20"}), quotedPattern = Parse({"--glob", pattern});
+  const Command split = Parse({"--glob", "'https://h/[1-3]", "x.jpg'"}), open = Parse({"--glob", "https://h/[1-3]'"});
+#ifdef _WIN32
+  EXPECT_EQ(quotedAddress, Command(With(Request("https://h/p/017.jpg", "20"), [&](RunRequest& r) {
+              r.Notes = {address + ": taken without its single quotes, which cmd.exe passes on: quote with \"...\" there"};
+            })));
+  EXPECT_EQ(quotedPattern, Command(With(Request(std::nullopt, ""), [&](RunRequest& r) {
+              r.Glob = Native("https://h/[1-3].jpg");
+              r.Notes = {pattern + ": taken without its single quotes, which cmd.exe passes on: quote with \"...\" there"};
+            })));
+  EXPECT_EQ(split, Command(UsageError{"'https://h/[1-3]: a single quote opens it and none closes it: cmd.exe quotes "
+                                      "with double quotes, give \"...\""}));
+  EXPECT_EQ(open, Command(UsageError{"https://h/[1-3]': a single quote closes it and none opens it: cmd.exe quotes "
+                                     "with double quotes, give \"...\""}));
+#else
+  EXPECT_EQ(quotedAddress, Command(Request(address, "20")));
+  EXPECT_EQ(quotedPattern, Command(With(Request(std::nullopt, ""), [&](RunRequest& r) { r.Glob = Native(pattern); })));
+  EXPECT_EQ(split, Command(UsageError{"too many arguments with --glob, from 'x.jpg'' on: give --glob PATTERN alone"}));
+  EXPECT_EQ(open, Command(With(Request(std::nullopt, ""), [&](RunRequest& r) { r.Glob = Native("https://h/[1-3]'"); })));
+#endif
+}
+
+// What --help says is what the parser takes: every option of the table, and
+// for each system lines a terminal of 80 columns shows whole.
+TEST(UsageText, ListsEveryOptionInLinesUnder80Columns) {
+  for (const cli::HelpSystem system : {cli::HelpSystem::Posix, cli::HelpSystem::Windows}) {
+    const std::string help = cli::UsageText(system);
+    for (const cli::OptionSpec& option : cli::OptionTable()) {
+      EXPECT_NE(help.find("--" + std::string(option.Name)), std::string::npos) << option.Name;
+    }
+    for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
+      end = help.find('\n', start);
+      EXPECT_LT(end - start, 80u) << help.substr(start, end - start);
+    }
   }
 }
 

@@ -365,14 +365,13 @@ TEST(PastedText, LastBeforeTheAddressIsWrongUsage) {
   const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, {"20", "https://example.com/p/017.jpg"}, folder.Path());
   EXPECT_EQ(outcome.ExitCode, 2);
   EXPECT_EQ(outcome.Err,
-            "marbelo-page: the address comes before the last number: give 'https://example.com/p/017.jpg' 20, not 20 "
-            "'https://example.com/p/017.jpg'\nTry 'marbelo-page --help' for more information.\n");
+            "marbelo-page: 20 'https://example.com/p/017.jpg': the address comes before the last number: give "
+            "'https://example.com/p/017.jpg' 20\n");
   EXPECT_EQ(outcome.Out, "");
 }
 
 // What the program refuses, out loud: its exit status, its one line, and no output.
 TEST(CopiedAddress, RefusedOutLoudByTheProgram) {
-  const std::string usage = "\nTry 'marbelo-page --help' for more information.\n";
   const struct {
     std::vector<std::string> arguments;
     int exitCode;
@@ -381,7 +380,8 @@ TEST(CopiedAddress, RefusedOutLoudByTheProgram) {
       {{"https://h.example/p/030.jpg", "12"}, 1,
        "marbelo-page: the last number '12' is below the first, '030': a page counts up from its first number to its "
        "last\n"},
-      {{"https://h.example/p/030.jpg"}, 2, "marbelo-page: missing the last number" + usage},
+      {{"https://h.example/p/030.jpg"}, 2,
+       "marbelo-page: missing the last number: give 'https://h.example/p/030.jpg' LAST\n"},
       {{"https://h.example/p/1.jpg", "9223372036854775808"}, 1,
        "marbelo-page: '9223372036854775808' is beyond 9223372036854775807, the largest number counted\n"},
       {{"https://h.example/a\nb/1.jpg", "9"}, 1, "marbelo-page: the address holds a line break: give one address\n"},
@@ -420,9 +420,6 @@ TEST(CopiedAddress, RefusedWithWhatIsWrong) {
       {{"http://h/p/?page=x#3", "9"}, "the address 'http://h/p/?page=x#3" + none},
       {{"http://h/\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE/", "9"},
        "the address 'http://h/\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE/" + none},
-      {{"--width", "-1", "9"}, "the width '-1' is below 0"},
-      {{"--width", "3 ", "9"}, "'3 ' is not a valid integer value"},
-      {{"--width", "\xD1\x82\xD1\x80\xD0\xB8", "9"}, "'\xD1\x82\xD1\x80\xD0\xB8' is not a valid integer value"},
   };
   for (const auto& [arguments, message] : cases) {
     try {

@@ -27,7 +27,6 @@ import urllib.parse
 
 PROGRAM = ""
 VERSION_HEADER = pathlib.Path(__file__).resolve().parents[2] / "resources" / "version.h"
-TRY_HELP = b"Try 'marbelo-page --help' for more information.\n"
 
 
 def run(args, **options):
@@ -53,21 +52,24 @@ class Scratch(unittest.TestCase):
 
 class Usage(Scratch):
     def test_wrong_usage_exits_2_and_says_why(self):
+        # One line each: what is wrong, and what to type instead.
         cases = [
-            ([], "missing the last number"),
-            (["--bogus", "1"], "unknown option '--bogus'"),
-            (["1", "--folder"], "option '--folder' needs a value"),
-            (["--crlf", "1"], "option '--crlf' needs '--list'"),
-            (["a", "b", "c"], "too many arguments, from 'c' on"),
-            (["20", "https://example.com/p/017.jpg"], "the address comes before the last number: give "
-                                                      "'https://example.com/p/017.jpg' 20, not 20 "
-                                                      "'https://example.com/p/017.jpg'"),
+            ([], "missing the last number: give ADDRESS LAST, or LAST alone"),
+            (["--bogus", "1"], "--bogus: no such option: marbelo-page --help lists them"),
+            (["1", "--folder"], "--folder: needs a value: give --folder TEXT"),
+            (["--crlf", "1"], "--crlf: goes with --list only: give --list --crlf"),
+            (["a", "b", "c"], "too many arguments, from 'c' on: give ADDRESS LAST, or LAST alone"),
+            (["20", "https://example.com/p/017.jpg"], "20 'https://example.com/p/017.jpg': the address comes before "
+                                                      "the last number: give 'https://example.com/p/017.jpg' 20"),
+            (["--width", "abc", "5"], "--width 'abc': not a whole number from 0 to 2147483647: give --width N"),
+            (["--f", "x", "5"], "--f: ambiguous: give --folder or --first"),
+            (["-qx", "5"], "-x, in -qx: no such option: marbelo-page --help lists them"),
         ]
         for args, problem in cases:
             with self.subTest(args=args):
                 done = run(["-o", str(self.dir / "page")] + args)
                 self.assertEqual(done.returncode, 2)
-                self.assertEqual(done.stderr, b"marbelo-page: " + problem.encode() + b"\n" + TRY_HELP)
+                self.assertEqual(done.stderr, b"marbelo-page: " + problem.encode() + b"\n")
                 self.assertEqual(done.stdout, b"")
                 self.assertEqual(list(self.dir.iterdir()), [])
 
@@ -135,8 +137,6 @@ class Failures(Scratch):
                                                            b"--glob counts one, as in --glob "
                                                            b"'https://h.example/i/cover.jpg?w=[800-LAST]'"),
             (["--first", "\u0430", "5"], "'\u0430' is not a valid integer value".encode()),
-            (["--width", "-2", "5"], b"the width '-2' is below 0"),
-            (["--width", "two", "5"], b"'two' is not a valid integer value"),
             (["-o", str(missing / "page"), "5"],
              b'Cannot create file "' + bytes(missing / "page.htm") + b'". No such file or directory'),
             (["--list", "-o", str(missing / "urls"), "5"],
@@ -206,10 +206,12 @@ class Streaming(unittest.TestCase):
 
 
 class Output(Scratch):
-    def test_page_files_follow_the_windows_file_name_rule(self):
+    def test_a_page_file_whose_name_holds_no_dot_gets_htm(self):
+        # The window's rule, on the file's name alone: the folders' dots are theirs.
         (self.dir / "my.dir").mkdir()
         expected = page(b"pics/", [b"08", b"09", b"10"], b".jpg")
-        for chosen, written in [("page", "page.htm"), ("page.html", "page.html"), ("my.dir/list", "my.dir/list")]:
+        for chosen, written in [("page", "page.htm"), ("page.html", "page.html"), ("my.dir/list", "my.dir/list.htm"),
+                                ("./pics", "pics.htm"), ("my.dir/.list", "my.dir/.list")]:
             with self.subTest(chosen=chosen):
                 done = run(["--folder", "pics/", "--ext", ".jpg", "--width", "2", "--first", "8", "10",
                             "-o", str(self.dir / chosen)])

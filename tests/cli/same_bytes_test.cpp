@@ -123,7 +123,8 @@ TEST(SameBytesOnStandardOutput, PageAndListsKeepTheirLineEnds) {
 TEST(SameBytesFailure, CreateErrorNamesThePathAndTheSystemsReason) {
   ScratchFolder folder;
   const fs::path chosen = folder.Path() / "missing" / "page";
-  const std::u8string path = chosen.u8string(), written = fs::path(AddHtmExtension(chosen)).u8string();
+  // Its name holds no ".": it gets ".htm", whatever dots the scratch folder's path has.
+  const std::u8string path = chosen.u8string(), written = fs::path(chosen).concat(".htm").u8string();
   const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, {"-o", std::string(path.begin(), path.end()), "3"},
                                         folder.Path());
   EXPECT_EQ(outcome.ExitCode, 1);
