@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
 """Prints the version record of a Windows executable, one NAME=VALUE a line:
 FILEVERSION and PRODUCTVERSION of the fixed part, then every string of the
-string blocks (FileVersion=..., ProductVersion=...). Reads the file only."""
+string blocks (FileVersion=..., ProductVersion=...), then ICONS=N, the
+number of its icon groups. With --manifest, prints its manifest instead.
+Reads the file only.
+
+    version_record.py [--manifest] FILE.exe"""
 import struct
 import sys
 
+RT_GROUP_ICON = 14
 RT_VERSION = 16
+RT_MANIFEST = 24
 
 
 class Image:
@@ -40,15 +46,26 @@ class Image:
             name, target = struct.unpack_from("<II", self.data, at + 16 + 8 * i)
             yield name, target & 0x7FFFFFFF, bool(target & 0x80000000)
 
-    def version_resource(self):
+    def names(self, wanted):
+        """The entries (names or ids) of the resources of one type."""
         for type_id, target, _ in self.entries(0):
-            if type_id == RT_VERSION:
-                _, names, _ = next(self.entries(target))
-                _, leaf, _ = next(self.entries(names))
-                rva, size = struct.unpack_from("<II", self.data, self.offset(self.resources) + leaf)
-                start = self.offset(rva)
-                return self.data[start:start + size]
-        raise ValueError("no version record")
+            if type_id == wanted:
+                return list(self.entries(target))
+        return []
+
+    def resource(self, wanted, what):
+        """The data of the first resource of a type, in its first language."""
+        names = self.names(wanted)
+        if not names:
+            raise ValueError(f"no {what}")
+        _, languages, _ = names[0]
+        _, leaf, _ = next(self.entries(languages))
+        rva, size = struct.unpack_from("<II", self.data, self.offset(self.resources) + leaf)
+        start = self.offset(rva)
+        return self.data[start:start + size]
+
+    def version_resource(self):
+        return self.resource(RT_VERSION, "version record")
 
 
 def blocks(data, start, end):
@@ -88,12 +105,19 @@ def describe(record):
 
 
 def main(arguments):
+    manifest = arguments[:1] == ["--manifest"]
+    if manifest:
+        arguments = arguments[1:]
     if len(arguments) != 1:
-        sys.exit("usage: version_record.py FILE.exe")
+        sys.exit("usage: version_record.py [--manifest] FILE.exe")
     try:
         with open(arguments[0], "rb") as exe:
-            lines = describe(Image(exe.read()).version_resource())
-    except (OSError, ValueError, struct.error, StopIteration) as failure:
+            image = Image(exe.read())
+        if manifest:
+            lines = [image.resource(RT_MANIFEST, "manifest").decode("utf-8").strip()]
+        else:
+            lines = describe(image.version_resource()) + [f"ICONS={len(image.names(RT_GROUP_ICON))}"]
+    except (OSError, ValueError, UnicodeDecodeError, struct.error, StopIteration) as failure:
         sys.exit(f"version_record.py: {arguments[0]}: {failure or 'truncated'}")
     print("\n".join(lines))
 

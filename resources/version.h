@@ -13,4 +13,8 @@
 #define MARBELO_VERSION_TEXT "1.0.0.3"
 #define MARBELO_PRODUCT_VERSION_TEXT "1.0"
 
+/* The copyright both version records carry: the years of the history,
+   from its first commit to the release's (as LICENSE has them). */
+#define MARBELO_COPYRIGHT_TEXT "Copyright (C) 2026 Marbelo developers"
+
 #endif

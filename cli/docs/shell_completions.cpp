@@ -113,7 +113,8 @@ std::string Zsh() {
                 SingleQuotedSh(repeat + longSpec) + "}" + SingleQuotedSh(description + value) + " \\\n";
     }
   }
-  script += "  '*:address or last number: '\n";
+  // Nothing to offer for ADDRESS and LAST, and no message that would keep an option from being inserted.
+  script += "  '*:address or last number:_nothing'\n";
   return script;
 }
 
