@@ -2,12 +2,15 @@
 """Prints the version record of a Windows executable, one NAME=VALUE a line:
 FILEVERSION and PRODUCTVERSION of the fixed part, then every string of the
 string blocks (FileVersion=..., ProductVersion=...), then ICONS=N, the
-number of its icon groups. With --manifest, prints its manifest instead.
+number of its icon groups. With --manifest, prints what its manifest asks
+of Windows instead, one NAME VALUE... a line: activeCodePage,
+longPathAware, requestedExecutionLevel and the supportedOS ids, sorted.
 Reads the file only.
 
     version_record.py [--manifest] FILE.exe"""
 import struct
 import sys
+import xml.etree.ElementTree as tree
 
 RT_GROUP_ICON = 14
 RT_VERSION = 16
@@ -104,6 +107,19 @@ def describe(record):
     return lines
 
 
+def manifest_settings(text):
+    root = tree.fromstring(text)
+
+    def values(name, attribute=None):
+        found = [e for e in root.iter() if e.tag == name or e.tag.endswith("}" + name)]
+        return sorted((e.get(attribute) if attribute else (e.text or "").strip()) or "" for e in found)
+
+    return [" ".join(["activeCodePage", *values("activeCodePage")]),
+            " ".join(["longPathAware", *values("longPathAware")]),
+            " ".join(["requestedExecutionLevel", *values("requestedExecutionLevel", "level")]),
+            " ".join(["supportedOS", *values("supportedOS", "Id")])]
+
+
 def main(arguments):
     manifest = arguments[:1] == ["--manifest"]
     if manifest:
@@ -114,10 +130,10 @@ def main(arguments):
         with open(arguments[0], "rb") as exe:
             image = Image(exe.read())
         if manifest:
-            lines = [image.resource(RT_MANIFEST, "manifest").decode("utf-8").strip()]
+            lines = manifest_settings(image.resource(RT_MANIFEST, "manifest").decode("utf-8"))
         else:
             lines = describe(image.version_resource()) + [f"ICONS={len(image.names(RT_GROUP_ICON))}"]
-    except (OSError, ValueError, UnicodeDecodeError, struct.error, StopIteration) as failure:
+    except (OSError, ValueError, UnicodeDecodeError, tree.ParseError, struct.error, StopIteration) as failure:
         sys.exit(f"version_record.py: {arguments[0]}: {failure or 'truncated'}")
     print("\n".join(lines))
 

@@ -3,17 +3,31 @@
 
 MARBELO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-MARBELO_PACKAGES=(cmake make g++ libgtest-dev googletest libidn2-dev
+# What building Marbelo.exe and starting it under Wine needs (scripts/run):
+# the Windows toolchain, the Unicode tables the core is built from, Wine, and
+# for a machine without a screen a virtual one, a way to wait for the
+# window (xwininfo) and to take a picture of it (ImageMagick's import).
+MARBELO_RUN_PACKAGES=(cmake make python3 unicode-data
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick python3 wget hyperfine
-  clang libclang-rt-14-dev curl aria2
-  dpkg-dev help2man man-db unzip lintian unicode-data
-  libacl1-dev libattr1-dev acl attr e2fsprogs ntfs-3g util-linux chromium
+  wine wine64 fonts-wine xvfb x11-utils imagemagick)
+# What the tests, the benchmarks and the release need besides: the native
+# and sanitizing compilers and their libraries, GoogleTest, the download
+# tools and the browser the end-to-end tests drive, the file systems and
+# tools the page file is tested on, the packaging tools and the shells
+# whose completions the release check loads.
+MARBELO_TEST_PACKAGES=(g++ libgtest-dev googletest libidn2-dev xdotool hyperfine
+  clang libclang-rt-14-dev wget curl aria2 chromium
+  dpkg-dev man-db unzip lintian bash-completion zsh fish
+  libacl1-dev libattr1-dev acl attr e2fsprogs ntfs-3g util-linux
   bindfs fusefat dosfstools gdb)
+MARBELO_PACKAGES=("${MARBELO_RUN_PACKAGES[@]}" "${MARBELO_TEST_PACKAGES[@]}")
 
-marbelo_ensure_packages() {
-  local missing=() p
-  for p in "${MARBELO_PACKAGES[@]}"; do
+# Installs with apt-get what is missing of the packages named (by default
+# MARBELO_PACKAGES, everything).
+marbelo_ensure_packages() { # [package...]
+  local wanted=("$@") missing=() p
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${MARBELO_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
