@@ -4,13 +4,17 @@ man reads it without a warning; its sections are NAME, SYNOPSIS,
 DESCRIPTION, OPTIONS, EXIT STATUS, EXAMPLES and SEE ALSO, in that order;
 and every example that PROGRAM --help gives is in EXAMPLES verbatim, a line
 of its own, byte for byte (no hyphen for a hyphen-minus, no curly quote,
-no word broken), so that a copied example is the command.
+no word broken), so that a copied example is the command; and that the
+source leaves no hyphen-minus to roff's choice, "-" being a hyphen (U+2010)
+where a system's man does not map it back as Debian's does.
 
     check_manual.py PAGE PROGRAM    (PAGE: the page's file, gzipped or not)
 
 Prints one line a check; exit status 1 if any failed.
 """
+import gzip
 import os
+import re
 import subprocess
 import sys
 
@@ -34,6 +38,13 @@ def main(arguments):
     shown = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True, timeout=60,
                            env={**os.environ, "MANWIDTH": "80", "LC_ALL": "C.UTF-8", "MAN_KEEP_FORMATTING": ""})
     report("man reads the page without warnings", (shown.returncode, shown.stderr), (0, ""))
+    with open(page, "rb") as file:
+        source = file.read()
+    if source[:2] == b"\x1f\x8b":
+        source = gzip.decompress(source)
+    bare = [line for line in source.decode("utf-8").splitlines()
+            if not line.startswith('.\\"') and re.search(r"(?<!\\)-", line)]
+    report("every hyphen-minus of the source is written \\-", bare[:2], [])
     lines = shown.stdout.splitlines()
     headings = [line for line in lines if line and not line[0].isspace() and line.isupper()]
     report("the page's sections", headings, SECTIONS)

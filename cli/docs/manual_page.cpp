@@ -117,7 +117,7 @@ std::string OptionHead(const OptionSpec& option) {
 
 std::string ManualPage(std::string_view version, std::string_view date) {
   std::string page = ".\\\" The manual of marbelo-page, made from its option table by marbelo-page-docs.\n";
-  page += ".TH MARBELO\\-PAGE 1 \"" + std::string(date) + "\" \"marbelo\\-page " + Escaped(version) +
+  page += ".TH MARBELO\\-PAGE 1 \"" + Escaped(date) + "\" \"marbelo\\-page " + Escaped(version) +
           "\" \"User Commands\"\n";
   // Addresses and commands are not to be split at a made-up hyphen.
   page += ".nh\n.ad l\n";

@@ -213,8 +213,9 @@ class Output(Scratch):
         for chosen, written in [("page", "page.htm"), ("page.html", "page.html"), ("my.dir/list", "my.dir/list.htm"),
                                 ("./pics", "pics.htm"), ("my.dir/.list", "my.dir/.list")]:
             with self.subTest(chosen=chosen):
-                done = run(["--folder", "pics/", "--ext", ".jpg", "--width", "2", "--first", "8", "10",
-                            "-o", str(self.dir / chosen)])
+                # As typed, run in the scratch folder: pathlib would take the "./" away.
+                done = run(["--folder", "pics/", "--ext", ".jpg", "--width", "2", "--first", "8", "10", "-o", chosen],
+                           cwd=self.dir)
                 self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"", b""))
                 self.assertEqual((self.dir / written).read_bytes(), expected)
 
