@@ -73,11 +73,24 @@ void Disarm() { gArmed = false; }
 void ArmIncomplete(std::string message) { gIncomplete = std::move(message); }
 void DisarmIncomplete() { gIncomplete.clear(); }
 #else
-// Every signal whose default action ends the process, but the two that
-// come with a failing write and are ignored (SIGPIPE, SIGXFSZ).
-constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
-                            SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
-                            SIGSEGV, SIGSYS,  SIGTRAP};
+// Whether `signal` is one whose default action ends the process that the
+// run takes over: every one but those the system's default ignores, stops
+// or continues by (POSIX's table), SIGKILL, which no one can take, and the
+// two that come with a failing write and are ignored (SIGPIPE, SIGXFSZ).
+// The realtime signals end a process too.
+bool EndsTheRun(int signal) {
+  switch (signal) {
+    case SIGCHLD: case SIGCONT: case SIGURG: case SIGWINCH:
+    case SIGSTOP: case SIGTSTP: case SIGTTIN: case SIGTTOU:
+    case SIGKILL: case SIGPIPE: case SIGXFSZ:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Signals are numbered from 1 below NSIG.
+constexpr int kSignalSlots = NSIG;
 
 // Read by the handler, written only while the signals wait. The temporary
 // file's name is the page file's own short one.
@@ -87,8 +100,8 @@ volatile std::sig_atomic_t gArmed = 0;
 // What to say while a page is written in place: made before, only read by the handler.
 std::string gIncomplete;
 volatile std::sig_atomic_t gInPlace = 0;
-struct sigaction gPrevious[std::size(kSignals)];
-bool gTaken[std::size(kSignals)] = {};
+struct sigaction gPrevious[kSignalSlots];
+bool gTaken[kSignalSlots] = {};
 
 extern "C" void OnInterrupt(int signal) {
   if (gArmed) ::unlinkat(gFolder, gTemporary, 0);
@@ -103,7 +116,9 @@ extern "C" void OnInterrupt(int signal) {
 sigset_t Signals() {
   sigset_t set;
   ::sigemptyset(&set);
-  for (int signal : kSignals) ::sigaddset(&set, signal);
+  for (int signal = 1; signal < kSignalSlots; ++signal) {
+    if (EndsTheRun(signal)) ::sigaddset(&set, signal);
+  }
   return set;
 }
 
@@ -127,16 +142,20 @@ void Install() {
   action.sa_handler = OnInterrupt;
   action.sa_mask = Signals();
   action.sa_flags = SA_RESETHAND;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-    if (::sigaction(kSignals[i], nullptr, &gPrevious[i]) != 0 || gPrevious[i].sa_handler == SIG_IGN) continue;
-    gTaken[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+  for (int signal = 1; signal < kSignalSlots; ++signal) {
+    // The C library keeps a few realtime signals for itself and refuses them here.
+    if (!EndsTheRun(signal) || ::sigaction(signal, nullptr, &gPrevious[signal]) != 0 ||
+        gPrevious[signal].sa_handler == SIG_IGN) {
+      continue;
+    }
+    gTaken[signal] = ::sigaction(signal, &action, nullptr) == 0;
   }
 }
 
 void Uninstall() {
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-    if (gTaken[i]) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
-    gTaken[i] = false;
+  for (int signal = 1; signal < kSignalSlots; ++signal) {
+    if (gTaken[signal]) ::sigaction(signal, &gPrevious[signal], nullptr);
+    gTaken[signal] = false;
   }
 }
 

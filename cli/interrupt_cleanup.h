@@ -6,9 +6,9 @@ namespace marbelo::cli {
 // File steps that remember the named temporary file of the page being
 // written, so that a run ended by a signal takes it away: on every signal
 // whose default ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
-// SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, and a crash's own) the
-// temporary file is removed, the old page stays as it was, and the run ends
-// as the signal asks (a shell shows 128 + its number). SIGPIPE and SIGXFSZ
+// SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, the realtime ones, and a
+// crash's own) the temporary file is removed, the old page stays as it was,
+// and the run ends as the signal asks (a shell shows 128 + its number). SIGPIPE and SIGXFSZ
 // are ignored instead: they come with a write that fails, which the run
 // reports and cleans up after as any failed write. On Windows Ctrl+C,
 // Ctrl+Break and the console closing do the same (exit status 130 for the

@@ -39,9 +39,43 @@ OLD = b"the earlier page\r\n"
 NOBODY = 65534
 LONG_NAME = "p" * 251 + ".htm"  # 255 bytes: the longest name a folder takes
 INCOMPLETE = b'" is now incomplete (its folder lets no new file take its place, so the page was written in place)'
-# Every signal whose default action ends a program, as marbelo-page takes them.
-ENDING_SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGUSR1, signal.SIGUSR2,
-                  signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU]
+
+
+def ending_signals():
+    """Every signal whose default action ends a program, as this system has
+    them: each is raised in a child of its own with its default action, and
+    kept when the child ends by it. SIGKILL (no program can take it) and the
+    two that come with a failing write, which marbelo-page reports as such
+    (SIGPIPE, SIGXFSZ), are left out."""
+    found = []
+    for number in range(1, signal.SIGRTMAX + 1):
+        if number in (signal.SIGKILL, signal.SIGPIPE, signal.SIGXFSZ):
+            continue
+        pid = os.fork()
+        if pid == 0:
+            try:
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+                signal.signal(number, signal.SIG_DFL)
+                signal.pthread_sigmask(signal.SIG_UNBLOCK, [number])
+                os.kill(os.getpid(), number)
+            finally:
+                os._exit(0)
+        _, status = os.waitpid(pid, os.WUNTRACED)
+        if os.WIFSTOPPED(status):
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+        elif os.WIFSIGNALED(status) and os.WTERMSIG(status) == number:
+            found.append(number)
+    return found
+
+
+def signal_name(number):
+    if signal.SIGRTMIN <= number <= signal.SIGRTMAX:
+        return f"SIGRTMIN+{number - signal.SIGRTMIN}"
+    return signal.Signals(number).name
+
+
+ENDING_SIGNALS = ending_signals()
 # Long enough to be stopped or interrupted in the middle, bounded so that it can never fill the disk.
 ENDLESS_PAGE = ["--width", "1000", "2000000000"]
 ENDLESS_LIMIT = 4 << 30
@@ -66,7 +100,8 @@ def limits(file_bytes=None, user=None, ignored=()):
     """What the child process runs under: a file-size limit, another user,
     signals ignored from its start (as nohup leaves SIGHUP)."""
     def apply():
-        # Whatever the tests were started with, each signal is the program's.
+        # Whatever the tests were started with, each signal is the program's; a crash's leaves no core file.
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         for sig in ENDING_SIGNALS:
             signal.signal(sig, signal.SIG_IGN if sig in ignored else signal.SIG_DFL)
         if file_bytes is not None:
@@ -206,7 +241,8 @@ def signal_outcomes(folder, named):
         child.send_signal(sig)
         child.send_signal(signal.SIGCONT)
         _, err = child.communicate(timeout=60)
-        outcomes[sig.name] = {"midway": midway, "status": child.returncode, "stderr": err.decode("utf-8", "replace"),
+        outcomes[signal_name(sig)] = {"number": int(sig), "midway": midway, "status": child.returncode,
+                                      "stderr": err.decode("utf-8", "replace"),
                               "names": listing(folder), "kept": target.read_bytes() == OLD}
     return outcomes
 
@@ -470,6 +506,17 @@ class Targets(Scratch):
         self.expect(done, 1, b'Stream write error: File too large; "' + bytes(target) + INCOMPLETE, target, None,
                     ["page.htm"])
         self.assertEqual(target.stat().st_size, 10240)
+
+    def test_a_folder_that_may_be_written_but_not_listed_takes_the_page(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs another user for whom the folder is not listable")
+        target = self.dir / "page.htm"
+        target.write_bytes(OLD)
+        os.chown(target, NOBODY, NOBODY)
+        self.dir.chmod(0o733)  # others may add and reach files, not list them
+        done = run(["-o", str(target), "3"], user=NOBODY)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual((target.read_bytes(), listing(self.dir)), (page(numbers(3)), ["page.htm"]))
 
     def test_sticky_folder_with_another_users_page(self):
         if os.geteuid() != 0:
@@ -836,7 +883,7 @@ class Signals(Scratch):
             with self.subTest(signal=name):
                 self.assertTrue(outcome["midway"], "the page ended before the signal came")
                 # Ended by the signal: a shell shows 128 + its number.
-                self.assertEqual(outcome["status"], -getattr(signal, name), outcome["stderr"])
+                self.assertEqual(outcome["status"], -outcome["number"], outcome["stderr"])
                 self.assertEqual(outcome["stderr"], "")
                 self.assertEqual(outcome["names"], ["page.htm"])
                 self.assertTrue(outcome["kept"])

@@ -56,6 +56,10 @@ const CounterCase kExtensions[] = {
     {"https://h.example/a/backup.001", CounterParts{"https://h.example/a/backup.", "001", ""}},
     {"https://h.example/a/v1.abcdef9", CounterParts{"https://h.example/a/v1.abcdef", "9", ""}},  // v1: a version
     {"https://h.example/a1/.mp3", CounterParts{"https://h.example/a", "1", "/.mp3"}},
+    // Five characters at most: ".mpeg4" is one, ".mpeg45" none.
+    {"https://h.example/a/clip_07.mpeg4", CounterParts{"https://h.example/a/clip_", "07", ".mpeg4"}},
+    {"https://h.example/a/clip_07.mpeg45",
+     CounterParts{"https://h.example/a/clip_07.mpeg", "45", "", {DigitRun{25, "07"}}}},
 };
 INSTANTIATE_TEST_SUITE_P(Extensions, SplitAtCounterTest, testing::ValuesIn(kExtensions));
 

@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://h.example/forum/topic.php?page=", "2", ""},
         CountedCase{"h.example/p/030.jpg", "https://h.example/p/030.jpg", "https://h.example/p/", "030", ".jpg"},
         // localhost and a numeric host get http://, as curl, wget and browsers give them.
+        // A port has at most five digits: a host's up to 65535, anything longer no host.
+        CountedCase{"localhost:65535/p/1.jpg", "http://localhost:65535/p/1.jpg", "http://localhost:65535/p/", "1",
+                    ".jpg"},
         CountedCase{"localhost:8080/p/1.jpg", "http://localhost:8080/p/1.jpg", "http://localhost:8080/p/", "1",
                     ".jpg"},
         CountedCase{"D:\\Scans\\page_01.tif", "file:///D:/Scans/page_01.tif", "file:///D:/Scans/page_", "01", ".tif"},
@@ -370,6 +373,24 @@ TEST(PastedAddress, RefusedInTheUsersWords) {
       EXPECT_EQ(error.Message(), message) << testing::PrintToString(pasted);
     }
   }
+}
+
+// Every control character (General_Category Cc, DEL and the C1 ones among
+// them) inside an address is refused, never taken into it; a line break
+// with its own words.
+TEST(PastedAddress, EveryControlCharacterInsideIsRefused) {
+  int controls = 0;
+  for (const test::UcdRange& range : test::UcdCategoryRanges("Cc")) {
+    for (char32_t code = range.First; code <= range.Last; ++code, ++controls) {
+      const std::string pasted = "https://h.example/p/0" + test::Utf8Of(code) + "1.jpg";
+      try {
+        const std::string taken = Taken(pasted);
+        EXPECT_EQ(taken.find(test::Utf8Of(code)), std::string::npos) << "U+" << std::hex << static_cast<unsigned>(code) << " taken";
+      } catch (const Error&) {
+      }
+    }
+  }
+  EXPECT_EQ(controls, 65);  // U+0000-001F and U+007F-009F, as the database has them
 }
 
 TEST(TrimPasted, DropsTheWhiteSpaceAroundOnly) {

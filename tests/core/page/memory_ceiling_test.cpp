@@ -3,6 +3,7 @@
 // the sanitizer's own checks of new and delete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <limits>
@@ -26,26 +27,64 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 namespace {
+constexpr std::size_t kPageSized = std::size_t{64} << 10;
 std::atomic<std::size_t> gBlockCeiling{std::numeric_limits<std::size_t>::max()};
 std::atomic<std::size_t> gLargestGranted{0};
 std::atomic<std::size_t> gPageSizedBlocks{0};  // blocks of 64 KiB or more granted
+
+// The page-sized blocks held at once: the test's own few, in a table of
+// fixed size that needs no memory of its own. The tests run on one thread.
+struct HeldBlock {
+  void* block;
+  std::size_t size;
+};
+HeldBlock gHeld[64];
+std::size_t gHeldBytes = 0, gPeakHeldBytes = 0;
+
+void Hold(void* block, std::size_t size) {
+  for (HeldBlock& held : gHeld) {
+    if (held.block == nullptr) {
+      held = {block, size};
+      gHeldBytes += size;
+      gPeakHeldBytes = std::max(gPeakHeldBytes, gHeldBytes);
+      return;
+    }
+  }
+  std::abort();  // more page-sized blocks at once than any page build holds
+}
+
+void LetGo(void* block) {
+  for (HeldBlock& held : gHeld) {
+    if (held.block == block && block != nullptr) {
+      gHeldBytes -= held.size;
+      held = {nullptr, 0};
+      return;
+    }
+  }
+}
 }  // namespace
 
 void* operator new(std::size_t size) {
   if (size > gBlockCeiling.load(std::memory_order_relaxed)) throw std::bad_alloc();
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
-  if (size >= (std::size_t{64} << 10)) ++gPageSizedBlocks;
+  if (size >= kPageSized) {
+    ++gPageSizedBlocks;
+    Hold(block, size);
+  }
   std::size_t largest = gLargestGranted.load(std::memory_order_relaxed);
   while (size > largest && !gLargestGranted.compare_exchange_weak(largest, size)) {
   }
   return block;
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept {
+  LetGo(block);
+  std::free(block);
+}
+void operator delete[](void* block) noexcept { ::operator delete(block); }
+void operator delete(void* block, std::size_t) noexcept { ::operator delete(block); }
+void operator delete[](void* block, std::size_t) noexcept { ::operator delete(block); }
 
 namespace marbelo {
 namespace {
@@ -94,6 +133,24 @@ TEST(BuildLinkPage, TheNextPageOfAboutTheSameSizeUsesTheSameMemory) {
   EXPECT_EQ(gLargestGranted.load(), lines.Text().size()) << "a block of the smaller page's own size";
   build("100000");
   EXPECT_EQ(gLargestGranted.load(), page) << "a larger page takes a block of its size";
+}
+
+// However the next page compares with the last, the two are never held at
+// once: the last one's memory goes before the next one's is taken.
+TEST(BuildLinkPage, ASecondPageIsNeverHeldBesideTheFirst) {
+  PageLines lines;
+  GaugeModel display;
+  const auto build = [&](const char* last) {
+    BuildLinkPage(lines, test::RequestOf("http://h/p/", "1", last, "000000", ".jpg"), display);
+    return lines.Text().size();
+  };
+  for (const char* next : {"20000", "99000", "300000"}) {
+    SCOPED_TRACE(next);
+    const std::size_t first = build("100000");
+    gPeakHeldBytes = gHeldBytes;
+    const std::size_t second = build(next);
+    EXPECT_LE(gPeakHeldBytes, std::max(first, second) + std::max(first, second) / 10);
+  }
 }
 
 }  // namespace
