@@ -88,15 +88,19 @@ std::string Shown(const std::wstring& path, const std::wstring& folder) {
   return test::WithTemporariesAs(PathToUtf8(shown), "<tmp>");
 }
 
+// Said only when so: every handle the save makes should stay its own.
+std::string Inheritable(const Call& call) { return call.inheritable ? ", INHERITABLE" : ""; }
+
 std::string Describe(const Call& call, const std::wstring& folder) {
   const std::string path = Shown(call.path, folder);
   if (call.name == "CreateFileW") {
     return "CreateFileW(" + path + ", " + Access(call.access) + ", share " + Share(call.share) + ", " +
-           Disposition(call.disposition) + ", " + Attributes(call.flags) + (call.security ? ", a descriptor" : "") + ")";
+           Disposition(call.disposition) + ", " + Attributes(call.flags) + (call.security ? ", a descriptor" : "") +
+           Inheritable(call) + ")";
   }
   if (call.name == "ReOpenFile") {
     return "ReOpenFile(" + path + ", " + Access(call.access) + ", share " + Share(call.share) + ", " +
-           Attributes(call.flags) + ")";
+           Attributes(call.flags) + Inheritable(call) + ")";
   }
   if (call.name == "SetFileDisposition") return call.name + "(" + path + (call.deleted ? ", delete)" : ", keep)");
   if (call.name == "MoveFileExW") {

@@ -31,6 +31,7 @@ struct Call {
   std::wstring dacl{};  // the access list SetSecurityInfo or SetKernelObjectSecurity was given (SDDL)
   bool deleted = false;  // what SetFileDisposition asked
   bool security = false;  // CreateFileW was given a security descriptor
+  bool inheritable = false;  // the handle it made goes to any program started meanwhile
 };
 
 class RecordingCalls : public win::SystemCalls {
@@ -206,7 +207,13 @@ class RecordingCalls : public win::SystemCalls {
   }
   HANDLE Held(HANDLE handle, const std::wstring& path) {
     const DWORD error = ::GetLastError();
-    if (handle != INVALID_HANDLE_VALUE) handles_[handle] = path;
+    if (handle != INVALID_HANDLE_VALUE) {
+      handles_[handle] = path;
+      // Asked of the handle itself: how it was made is below this seam.
+      DWORD handleFlags = 0;
+      calls.back().inheritable =
+          ::GetHandleInformation(handle, &handleFlags) && (handleFlags & HANDLE_FLAG_INHERIT) != 0;
+    }
     ::SetLastError(error);
     return handle;
   }
