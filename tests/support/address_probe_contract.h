@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "core/address_probe.h"
 #include "core/errors.h"
+#include "core/series_end.h"
 #include "resources/version.h"
 #include "tests/support/poll.h"
 #include "tests/support/series_server.h"
@@ -241,7 +243,58 @@ TYPED_TEST_P(AddressProbeContract, NamesTheAddressAndCauseWhereNoAnswerComes) {
   EXPECT_EQ(probe->Ask(this->server.Http(this->At("s-3/01.jpg")), 64).Status, 200);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(AddressProbeContract, TellsAnExistingAddressFromAMissingOneOnOneConnection,
+// The search on the client against the server: the end, or the refusal,
+// and the requests the server counted, which the search counts too.
+TYPED_TEST_P(AddressProbeContract, FindsTheSeriesEndOnTheServer) {
+  struct Row {
+    std::string rules;
+    std::int64_t first;
+    std::int64_t last;      // -1: refused
+    std::string refusal;    // the refusal's start
+  };
+  const Row rows[] = {
+      {"s-1", 1, 1, ""},
+      {"s-17", 1, 17, ""},
+      {"s-1000", 1, 1000, ""},
+      {"s-50/gaps-31-33", 1, 50, ""},
+      {"s-50/gaps-31-34", 1, 30, ""},
+      {"nohead/s-17", 1, 17, ""},
+      {"html404/s-17", 1, 17, ""},
+      {"redirect-1/s-17", 1, 17, ""},
+      {"all", 1, -1, "the server answers every address: give LAST"},
+      {"s-17", 18, -1, "the first address is missing (404): "},
+      {"status-403", 1, -1, "the server answers 403 to "},
+      {"elsewhere/s-17", 1, -1, "the server answers 302 to "},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.rules);
+    const std::string part = "-row" + std::to_string(i);
+    const SeriesAddresses addresses{this->server.Http(this->At(row.rules + "/", part)), 4, ".jpg"};
+    const auto probe = this->Make();
+    SleepingWaiter waiter;
+    std::string refusal;
+    SeriesEnd end;
+    try {
+      end = FindSeriesEnd(addresses, row.first, {}, *probe, waiter);
+    } catch (const Error& e) {
+      refusal = e.Message();
+    }
+    auto counts = this->Counts(part);
+    if (row.last < 0) {
+      EXPECT_EQ(refusal.rfind(row.refusal, 0), 0u) << refusal;
+      continue;
+    }
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(end.Last, row.last);
+    EXPECT_EQ(std::to_string(end.Requests), counts["requests"]);
+    EXPECT_EQ(counts["connections"], "1");
+    std::cout << "[ counts   ] " << row.rules << " from " << row.first << ": last " << end.Last << ", "
+              << end.Requests << " requests, " << end.Asked << " answers\n";
+  }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(AddressProbeContract, FindsTheSeriesEndOnTheServer, TellsAnExistingAddressFromAMissingOneOnOneConnection,
                             SendsTheUserAgentRefererAndHeadersGiven,
                             AsksByARangeWhereHeadIsRefusedAndByGetFromThenOn,
                             ReadsNoMoreThanTheRangeOfABodySentWhole, FollowsRedirectsWithinTheSiteUpToFive,
