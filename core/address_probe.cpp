@@ -44,6 +44,44 @@ Origin NormalizedOrigin(std::string_view scheme, std::string_view host, int port
   return {Lower(scheme), Lower(host), port};
 }
 
+ProbeAnswer AskFollowing(HttpExchanger& exchanger, const std::string& address, int requestsAllowed,
+                         bool& byRangeGet, std::optional<Origin> (*originOf)(const std::string& address)) {
+  ProbeAnswer answer;
+  answer.Requests = 0;
+  std::string url = address;
+  int redirects = 0;
+  for (;;) {
+    if (answer.Requests >= requestsAllowed) {
+      answer.Stop = Unfollowed::RequestLimit;
+      return answer;
+    }
+    HttpExchanger::Answer exchange = exchanger.Exchange(url, byRangeGet, address);
+    ++answer.Requests;
+    answer.Status = exchange.Status;
+    answer.ContentType = std::move(exchange.ContentType);
+    answer.RetryAfterSeconds = exchange.RetryAfterSeconds;
+    answer.FinalAddress = url;
+    if (!byRangeGet && (answer.Status == 405 || answer.Status == 501)) {
+      byRangeGet = true;  // and the same address again
+      continue;
+    }
+    if (!IsRedirect(answer.Status) || exchange.Location.empty()) return answer;
+    const std::optional<Origin> here = originOf(url), there = originOf(exchange.Location);
+    if (!here || !there || *here != *there) {
+      answer.Stop = Unfollowed::OtherSite;
+      answer.Location = std::move(exchange.Location);
+      return answer;
+    }
+    if (redirects == kMaxRedirects) {
+      answer.Stop = Unfollowed::TooManyRedirects;
+      answer.Location = std::move(exchange.Location);
+      return answer;
+    }
+    ++redirects;
+    url = std::move(exchange.Location);
+  }
+}
+
 bool IsRedirect(int status) noexcept {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }

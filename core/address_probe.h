@@ -74,6 +74,22 @@ class AddressProbe {
   virtual ProbeAnswer Ask(const std::string& address, int requestsAllowed) = 0;
 };
 
+// One HTTP request and its answer, as each platform's client makes it:
+// the step AskFollowing takes again for each redirect and a refused HEAD.
+class HttpExchanger {
+ public:
+  struct Answer {
+    int Status = 0;
+    std::string ContentType;
+    std::optional<std::int64_t> RetryAfterSeconds;
+    std::string Location;  // a redirect's, made absolute against the address asked; empty without one
+  };
+  virtual ~HttpExchanger() = default;
+  // HEAD, or a GET of "Range: bytes=0-0". `asked` is the address before
+  // any redirect, for the message of the Error thrown when no answer comes.
+  virtual Answer Exchange(const std::string& address, bool byRangeGet, const std::string& asked) = 0;
+};
+
 // The part of an origin two addresses are compared by: scheme and host in
 // lower case, the port with the scheme's default filled in.
 struct Origin {
@@ -84,6 +100,12 @@ struct Origin {
 
 // The scheme and host in ASCII lower case, the rest as it is.
 Origin NormalizedOrigin(std::string_view scheme, std::string_view host, int port);
+
+// An AddressProbe's Ask on an exchanger, by the rules above. `byRangeGet`
+// is the client's: set once HEAD is refused. `originOf` parses an absolute
+// address the platform's way (nothing when it cannot).
+ProbeAnswer AskFollowing(HttpExchanger& exchanger, const std::string& address, int requestsAllowed,
+                         bool& byRangeGet, std::optional<Origin> (*originOf)(const std::string& address));
 
 // A redirect status whose Location a client follows.
 bool IsRedirect(int status) noexcept;

@@ -60,12 +60,12 @@ std::optional<Origin> OriginOf(const std::string& address) {
 
 }  // namespace
 
-struct CurlAddressProbe::Session {
+struct CurlAddressProbe::Session final : HttpExchanger {
   Easy easy;
   HeaderList headers;
   std::string userAgent;
   char failure[CURL_ERROR_SIZE] = {};
-  bool byGet = false;  // the server refused HEAD: every later address is asked by GET
+  bool byGet = false;  // the server refused HEAD: every later address is asked by GET (AskFollowing sets it)
   // The answer being read.
   std::size_t bodyRead = 0;
   bool bodyStopped = false;
@@ -87,15 +87,9 @@ struct CurlAddressProbe::Session {
     return 0;  // ends the transfer; the connection goes with it
   }
 
-  struct Exchange {
-    long status = 0;
-    std::string contentType, redirect;
-    std::optional<std::int64_t> retryAfter;
-  };
-
-  Exchange Perform(const std::string& url, const std::string& asked) {
+  Answer Exchange(const std::string& url, bool byRangeGet, const std::string& asked) override {
     Set(CURLOPT_URL, url.c_str(), "URL");
-    if (byGet) {
+    if (byRangeGet) {
       Set(CURLOPT_HTTPGET, 1L, "GET");
       Set(CURLOPT_RANGE, "0-0", "range");
     } else {
@@ -109,15 +103,17 @@ struct CurlAddressProbe::Session {
       const std::string cause = failure[0] != '\0' ? failure : curl_easy_strerror(code);
       throw Error("cannot ask " + url + (url == asked ? "" : " (redirected from " + asked + ")") + ": " + cause);
     }
-    Exchange exchange;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &exchange.status);
+    Answer answer;
+    long status = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    answer.Status = static_cast<int>(status);
     const char* type = nullptr;
     if (curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) {
-      exchange.contentType = type;
+      answer.ContentType = type;
     }
     const char* location = nullptr;
     if (curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
-      exchange.redirect = location;
+      answer.Location = location;
     }
     // libcurl reads both forms (seconds, an HTTP date) into seconds; whether
     // the header was there at all is asked apart, as 0 is a wait too.
@@ -125,9 +121,9 @@ struct CurlAddressProbe::Session {
     curl_off_t retryAfter = 0;
     if (curl_easy_header(easy.get(), "Retry-After", 0, CURLH_HEADER, -1, &header) == CURLHE_OK &&
         curl_easy_getinfo(easy.get(), CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK) {
-      exchange.retryAfter = retryAfter < 0 ? 0 : static_cast<std::int64_t>(retryAfter);
+      answer.RetryAfterSeconds = retryAfter < 0 ? 0 : static_cast<std::int64_t>(retryAfter);
     }
-    return exchange;
+    return answer;
   }
 };
 
@@ -171,42 +167,7 @@ CurlAddressProbe::CurlAddressProbe(const ProbeSettings& settings) : session_(std
 CurlAddressProbe::~CurlAddressProbe() = default;
 
 ProbeAnswer CurlAddressProbe::Ask(const std::string& address, int requestsAllowed) {
-  Session& s = *session_;
-  ProbeAnswer answer;
-  answer.Requests = 0;
-  std::string url = address;
-  int redirects = 0;
-  for (;;) {
-    if (answer.Requests >= requestsAllowed) {
-      answer.Stop = Unfollowed::RequestLimit;
-      break;
-    }
-    Session::Exchange exchange = s.Perform(url, address);
-    ++answer.Requests;
-    answer.Status = static_cast<int>(exchange.status);
-    answer.ContentType = std::move(exchange.contentType);
-    answer.RetryAfterSeconds = exchange.retryAfter;
-    answer.FinalAddress = url;
-    if (!s.byGet && (answer.Status == 405 || answer.Status == 501)) {
-      s.byGet = true;
-      continue;
-    }
-    if (!IsRedirect(answer.Status) || exchange.redirect.empty()) break;
-    const std::optional<Origin> here = OriginOf(url), there = OriginOf(exchange.redirect);
-    if (!here || !there || *here != *there) {
-      answer.Stop = Unfollowed::OtherSite;
-      answer.Location = exchange.redirect;
-      break;
-    }
-    if (redirects == kMaxRedirects) {
-      answer.Stop = Unfollowed::TooManyRedirects;
-      answer.Location = exchange.redirect;
-      break;
-    }
-    ++redirects;
-    url = std::move(exchange.redirect);
-  }
-  return answer;
+  return AskFollowing(*session_, address, requestsAllowed, session_->byGet, OriginOf);
 }
 
 }  // namespace marbelo::posix
