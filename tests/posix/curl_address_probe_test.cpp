@@ -85,8 +85,16 @@ TEST_F(CurlProbeTest, GoesThroughTheProxyTheEnvironmentNames) {
             std::string::npos);
 }
 
+// A certificate for an address (subjectAltName iPAddress) matches it. (Not
+// on Wine, whose WinHTTP matches names only.)
+TEST_F(CurlProbeTest, VerifiesACertificateForAnAddress) {
+  const TrustedTestAuthority trust(server.Authority());
+  EXPECT_EQ(Make()->Ask(server.Https(At("s-3/02.jpg"), "127.0.0.1"), 64).Status, 200);
+}
+
 TEST_F(CurlProbeTest, TakesTheCertificateFileTheEnvironmentNames) {
   const std::string address = server.Https(At("s-3/01.jpg"));
+  ExpectCause(Failure(*Make(), address), address, FailureWords().untrusted);  // the system's authorities only
   {
     const ScopedVariable file("SSL_CERT_FILE", server.Authority().string());
     EXPECT_EQ(Make()->Ask(address, 64).Status, 200);

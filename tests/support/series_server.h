@@ -45,6 +45,7 @@ class SeriesServer {
   int HttpPort() const { return Port("http"); }
   int HttpsPort() const { return Port("https"); }
   int WrongNamePort() const { return Port("wrongname"); }
+  int UntrustedPort() const { return Port("untrusted"); }
   int ClosedPort() const { return Port("closed"); }
   // The test certificate authority (PEM) the https ports' certificates are signed by.
   std::filesystem::path Authority() const { return Path("ca"); }
@@ -56,6 +57,9 @@ class SeriesServer {
   }
   std::string WrongName(const std::string& path) const {
     return Address("https", "localhost", WrongNamePort(), path);
+  }
+  std::string Untrusted(const std::string& path) const {
+    return Address("https", "localhost", UntrustedPort(), path);
   }
   std::string Closed(const std::string& path) const { return Address("http", "127.0.0.1", ClosedPort(), path); }
 
@@ -155,7 +159,7 @@ class SeriesServer {
       const std::size_t equals = word.find('=');
       if (equals != std::string::npos) where_[word.substr(0, equals)] = word.substr(equals + 1);
     }
-    for (const char* key : {"http", "https", "wrongname", "closed", "state", "ca"}) {
+    for (const char* key : {"http", "https", "wrongname", "untrusted", "closed", "state", "ca"}) {
       if (where_.count(key) == 0) throw std::runtime_error("the series server did not say its " + std::string(key));
     }
   }

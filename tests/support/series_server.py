@@ -12,12 +12,14 @@ only, on free ports of its own, standard library only.
         listens in MARBELO_SERIES_SERVER, and exits with COMMAND's status.
 
 The line (and MARBELO_SERIES_SERVER) reads
-    http=PORT https=PORT wrongname=PORT closed=PORT state=DIR ca=FILE
+    http=PORT https=PORT wrongname=PORT untrusted=PORT closed=PORT state=DIR ca=FILE
 http: plain HTTP/1.1 with keep-alive; https: TLS with a certificate for
 localhost and 127.0.0.1 from a certificate authority made afresh in the
 state folder (ca=FILE, PEM); wrongname: TLS with a certificate of the same
-authority for another name; closed: a port held but never listened on, so
-a connection to it is refused.
+authority for another name; untrusted: TLS with a certificate for
+localhost and 127.0.0.1 from another authority, which no client is given;
+closed: a port held but never listened on, so a connection to it is
+refused.
 
 An address is /TAG/RULE/.../NAME: TAG groups the requests a test counts,
 each RULE says how to answer, in order; NAME's last run of digits is the
@@ -262,18 +264,23 @@ def openssl(*args, cwd):
 
 
 def make_certificates(folder):
-    """A certificate authority and two server certificates it signed:
-    one for localhost and 127.0.0.1, one for another name."""
-    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-            "-subj", "/CN=Marbelo test authority", "-addext", "basicConstraints=critical,CA:TRUE",
-            "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=folder)
-    for name, alt in (("server", "DNS:localhost,IP:127.0.0.1"), ("wrongname", "DNS:elsewhere.invalid")):
+    """The test certificate authority (ca.pem), another one no client is
+    given, and server certificates: for localhost and 127.0.0.1 from each,
+    and one for another name from the test authority."""
+    for authority, name in (("ca", "Marbelo test authority"), ("otherca", "Marbelo untrusted authority")):
+        openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", authority + ".key", "-out",
+                authority + ".pem", "-days", "2", "-subj", "/CN=" + name,
+                "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign",
+                cwd=folder)
+    for name, alt, authority in (("server", "DNS:localhost,IP:127.0.0.1", "ca"),
+                                 ("wrongname", "DNS:elsewhere.invalid", "ca"),
+                                 ("untrusted", "DNS:localhost,IP:127.0.0.1", "otherca")):
         openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr",
                 "-subj", "/CN=" + alt.split(",")[0].split(":")[1], cwd=folder)
         with open(os.path.join(folder, name + ".ext"), "w") as ext:
             ext.write("subjectAltName=%s\nextendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n" % alt)
-        openssl("x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext", cwd=folder)
+        openssl("x509", "-req", "-in", name + ".csr", "-CA", authority + ".pem", "-CAkey", authority + ".key",
+                "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext", cwd=folder)
 
 
 def tls_context(folder, name):
@@ -306,15 +313,15 @@ def main():
         make_certificates(certificates)
         stats = Stats(os.path.join(state, "stats"))
         plain = Server(stats)
-        servers = [plain, Server(stats, tls_context(certificates, "server"), plain.server_address[1]),
-                   Server(stats, tls_context(certificates, "wrongname"), plain.server_address[1])]
+        servers = [plain] + [Server(stats, tls_context(certificates, name), plain.server_address[1])
+                             for name in ("server", "wrongname", "untrusted")]
         plain.plain_port = plain.server_address[1]
         closed.bind((HOST, 0))  # held, never listened on: a connection is refused
         for server in servers:
             serve(server)
-        where = "http=%d https=%d wrongname=%d closed=%d state=%s ca=%s" % (
-            servers[0].server_address[1], servers[1].server_address[1], servers[2].server_address[1],
-            closed.getsockname()[1], state, os.path.join(certificates, "ca.pem"))
+        where = "http=%d https=%d wrongname=%d untrusted=%d closed=%d state=%s ca=%s" % (
+            *(server.server_address[1] for server in servers), closed.getsockname()[1], state,
+            os.path.join(certificates, "ca.pem"))
         if options.around:
             environment = dict(os.environ, MARBELO_SERIES_SERVER=where)
             child = subprocess.Popen(options.around, env=environment)
