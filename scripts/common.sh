@@ -6,7 +6,7 @@ MARBELO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 MARBELO_PACKAGES=(cmake make g++ libgtest-dev googletest libidn2-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick python3 wget hyperfine
-  clang libclang-rt-14-dev curl aria2
+  clang libclang-rt-14-dev curl aria2 libcurl4-openssl-dev openssl
   dpkg-dev help2man man-db unzip lintian unicode-data
   libacl1-dev libattr1-dev acl attr e2fsprogs ntfs-3g util-linux chromium
   bindfs fusefat dosfstools gdb)
