@@ -7,22 +7,23 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "libcurl.h"
 #include "resources/version.h"
 
 namespace marbelo::posix {
 namespace {
 
 struct EasyCleanup {
-  void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const noexcept { Curl().easy_cleanup(handle); }
 };
 struct ListCleanup {
-  void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const noexcept { Curl().slist_free_all(list); }
 };
 struct UrlCleanup {
-  void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const noexcept { Curl().url_cleanup(url); }
 };
 struct TextCleanup {
-  void operator()(char* text) const noexcept { curl_free(text); }
+  void operator()(char* text) const noexcept { Curl().free(text); }
 };
 using Easy = std::unique_ptr<CURL, EasyCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
@@ -32,8 +33,8 @@ using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
 constexpr std::size_t kErrorBodyKept = 64 * 1024;
 
 void StartLibcurl() {
-  static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (started != CURLE_OK) throw Error(std::string("cannot start libcurl: ") + curl_easy_strerror(started));
+  static const CURLcode started = Curl().global_init(CURL_GLOBAL_DEFAULT);
+  if (started != CURLE_OK) throw Error(std::string("cannot start libcurl: ") + Curl().easy_strerror(started));
 }
 
 std::optional<std::string> Environment(const char* name) {
@@ -44,11 +45,11 @@ std::optional<std::string> Environment(const char* name) {
 
 // The origin of an absolute address, as libcurl parses it; nothing when it cannot.
 std::optional<Origin> OriginOf(const std::string& address) {
-  const std::unique_ptr<CURLU, UrlCleanup> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  const std::unique_ptr<CURLU, UrlCleanup> url(Curl().url());
+  if (!url || Curl().url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::nullopt;
   const auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
     char* text = nullptr;
-    if (curl_url_get(url.get(), which, &text, flags) != CURLUE_OK) return std::nullopt;
+    if (Curl().url_get(url.get(), which, &text, flags) != CURLUE_OK) return std::nullopt;
     const std::unique_ptr<char, TextCleanup> owned(text);
     return std::string(text);
   };
@@ -72,14 +73,14 @@ struct CurlAddressProbe::Session final : HttpExchanger {
 
   template <typename Value>
   void Set(CURLoption option, Value value, const char* name) {
-    const CURLcode code = curl_easy_setopt(easy.get(), option, value);
-    if (code != CURLE_OK) throw Error(std::string("cannot set libcurl's ") + name + ": " + curl_easy_strerror(code));
+    const CURLcode code = Curl().easy_setopt(easy.get(), option, value);
+    if (code != CURLE_OK) throw Error(std::string("cannot set libcurl's ") + name + ": " + Curl().easy_strerror(code));
   }
 
   static std::size_t TakeBody(char*, std::size_t size, std::size_t count, void* self) {
     Session& session = *static_cast<Session*>(self);
     long status = 0;
-    curl_easy_getinfo(session.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(session.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     session.bodyRead += size * count;
     const std::size_t kept = status >= 200 && status <= 299 ? 1 : kErrorBodyKept;
     if (session.bodyRead <= kept) return size * count;
@@ -98,29 +99,29 @@ struct CurlAddressProbe::Session final : HttpExchanger {
     failure[0] = '\0';
     bodyRead = 0;
     bodyStopped = false;
-    const CURLcode code = curl_easy_perform(easy.get());
+    const CURLcode code = Curl().easy_perform(easy.get());
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && bodyStopped)) {
-      const std::string cause = failure[0] != '\0' ? failure : curl_easy_strerror(code);
+      const std::string cause = failure[0] != '\0' ? failure : Curl().easy_strerror(code);
       throw Error("cannot ask " + url + (url == asked ? "" : " (redirected from " + asked + ")") + ": " + cause);
     }
     Answer answer;
     long status = 0;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     answer.Status = static_cast<int>(status);
     const char* type = nullptr;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) {
+    if (Curl().easy_getinfo(easy.get(), CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) {
       answer.ContentType = type;
     }
     const char* location = nullptr;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
+    if (Curl().easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
       answer.Location = location;
     }
     // libcurl reads both forms (seconds, an HTTP date) into seconds; whether
     // the header was there at all is asked apart, as 0 is a wait too.
     curl_header* header = nullptr;
     curl_off_t retryAfter = 0;
-    if (curl_easy_header(easy.get(), "Retry-After", 0, CURLH_HEADER, -1, &header) == CURLHE_OK &&
-        curl_easy_getinfo(easy.get(), CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK) {
+    if (Curl().easy_header(easy.get(), "Retry-After", 0, CURLH_HEADER, -1, &header) == CURLHE_OK &&
+        Curl().easy_getinfo(easy.get(), CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK) {
       answer.RetryAfterSeconds = retryAfter < 0 ? 0 : static_cast<std::int64_t>(retryAfter);
     }
     return answer;
@@ -131,11 +132,11 @@ CurlAddressProbe::CurlAddressProbe(const ProbeSettings& settings) : session_(std
   CheckProbeSettings(settings);
   StartLibcurl();
   Session& s = *session_;
-  s.easy.reset(curl_easy_init());
+  s.easy.reset(Curl().easy_init());
   if (!s.easy) throw Error("cannot start a libcurl session");
   s.userAgent = settings.UserAgent.empty() ? DefaultUserAgent(MARBELO_VERSION_TEXT) : settings.UserAgent;
   for (const std::string& line : settings.Headers) {
-    curl_slist* longer = curl_slist_append(s.headers.get(), line.c_str());
+    curl_slist* longer = Curl().slist_append(s.headers.get(), line.c_str());
     if (longer == nullptr) throw EOutOfMemory();
     static_cast<void>(s.headers.release());
     s.headers.reset(longer);
