@@ -16,7 +16,7 @@ MARBELO_RUN_PACKAGES=(cmake make python3 unicode-data
 # tools the page file is tested on, the packaging tools and the shells
 # whose completions the release check loads.
 MARBELO_TEST_PACKAGES=(g++ libgtest-dev googletest libidn2-dev xdotool hyperfine
-  clang libclang-rt-14-dev wget curl aria2 chromium
+  clang libclang-rt-14-dev wget curl aria2 chromium libcurl4-openssl-dev openssl
   dpkg-dev man-db unzip lintian bash-completion zsh fish
   libacl1-dev libattr1-dev acl attr e2fsprogs ntfs-3g util-linux
   bindfs fusefat dosfstools gdb)

@@ -8,20 +8,12 @@
 
 #include "cli/run.h"
 #include "core/page_file/page_file.h"
+#include "recorded_streams.h"
 #include "test_text.h"
 #include "tests/support/memory_file_steps.h"
 
 namespace marbelo::test {
 namespace {
-
-class RecordedStreams final : public cli::Streams {
- public:
-  void WriteOut(std::string_view bytes) override { out.append(bytes); }
-  void WriteErr(std::string_view text) override { err.append(text); }
-  bool OutIsTerminal() const override { return false; }
-  bool ErrIsTerminal() const override { return false; }
-  std::string out, err;
-};
 
 // A page whose old file had what the new one may not keep.
 class StepsThatKeepNotAll final : public MemoryFileSteps {
