@@ -1,5 +1,6 @@
 #include "find_last.h"
 
+#include <limits>
 #include <string>
 
 #include "core/address/url_text.h"
@@ -49,15 +50,24 @@ class AskedLine {
 
 }  // namespace
 
-int MostRequests(int gap) noexcept { return 2 * 63 + gap + 3; }
+int MostRequests(int gap) noexcept {
+  constexpr int kSearch = 2 * 63 + 3;
+  return gap > std::numeric_limits<int>::max() - kSearch ? std::numeric_limits<int>::max() : kSearch + gap;
+}
+
+void RefuseAnAddressOffTheWeb(const CommandLinePage& page) {
+  const Utf8PageRequest& texts = page.Request;
+  if (!AsksAServer(texts.Folder.Bytes())) {
+    throw NotAWebAddress("--find-last asks a web server: the address '" + texts.Folder.Bytes() + texts.First.Bytes() +
+                         texts.Extension.Bytes() + "' is not an http or https one: give the http or https address "
+                         "of one file of the series");
+  }
+}
 
 Utf8Text FindLast(const CommandLinePage& page, const FindLastRequest& request, const ProbeMaker& probes,
                   Waiter& waiter, Streams& streams, bool quiet) {
+  RefuseAnAddressOffTheWeb(page);
   const Utf8PageRequest& texts = page.Request;
-  if (!AsksAServer(texts.Folder.Bytes())) {
-    throw Error("--find-last asks a web server: the address '" + texts.Folder.Bytes() + texts.First.Bytes() +
-                texts.Extension.Bytes() + "' is not an http or https one");
-  }
   const std::int64_t first = TextToInt64(texts.First.Bytes());
   const std::size_t width = NumberTextsOf(texts).PadWidth;
   const std::unique_ptr<AddressProbe> probe = probes(request.Settings);

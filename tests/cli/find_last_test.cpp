@@ -97,9 +97,10 @@ TEST_F(FindLastTest, OnlyAWebAddressIsAsked) {
     try {
       Find(PageOf(folder, "01", ".jpg"), streams);
       ADD_FAILURE() << folder << " asked";
-    } catch (const Error& e) {
+    } catch (const cli::NotAWebAddress& e) {
       EXPECT_EQ(e.Message(), std::string("--find-last asks a web server: the address '") + folder +
-                                 "01.jpg' is not an http or https one");
+                                 "01.jpg' is not an http or https one: give the http or https address of one file "
+                                 "of the series");
     }
     EXPECT_TRUE(asked_.empty());
   }
