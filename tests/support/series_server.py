@@ -34,6 +34,7 @@ number asked. Rules:
     elsewhere    a redirect (302) to the same address on another host
     retry-S      429 with Retry-After: S; busy-S: 503; retrydate-S: 429
                  with Retry-After as the HTTP date S seconds from now
+    retryfirst-S the tag's first request only: 429 with Retry-After: S
     status-C     the status C
     slow         never answers (until the client goes away, or 60 s)
 Without s-L or all, the address exists. The counts go to the state
@@ -97,6 +98,7 @@ class Stats:
             for name in ("User-Agent", "Referer", "X-Marbelo-Test", "Range"):
                 entry[name.lower()] = headers.get(name, "")
             self._write(tag, entry)
+            return entry["requests"]
 
     def note(self, tag, key, value):
         with self.lock:
@@ -155,7 +157,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(404, b"no tag\n", head=head)
             return
         tag, rules, name = segments[0], segments[1:-1], segments[-1]
-        self.server.stats.count(tag, self.connection_id, self.command, self.headers, proxied)
+        asked = self.server.stats.count(tag, self.connection_id, self.command, self.headers, proxied)
         number = number_of(name)
         exists = True
         missing_is_html = False
@@ -189,6 +191,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return
             elif kind in ("retry", "busy"):
                 self.send(429 if kind == "retry" else 503, extra=[("Retry-After", value)], head=head)
+                return
+            elif kind == "retryfirst" and asked == 1:
+                self.send(429, extra=[("Retry-After", value)], head=head)
                 return
             elif kind == "retrydate":
                 when = email.utils.formatdate(time.time() + int(value), usegmt=True)
