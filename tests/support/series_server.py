@@ -34,7 +34,8 @@ number asked. Rules:
     elsewhere    a redirect (302) to the same address on another host
     retry-S      429 with Retry-After: S; busy-S: 503; retrydate-S: 429
                  with Retry-After as the HTTP date S seconds from now
-    retryfirst-S the tag's first request only: 429 with Retry-After: S
+    retryfirst-S 429 with Retry-After: S to the tag's requests until S
+                 seconds after its first one: only a client that waited is let in
     status-C     the status C
     slow         never answers (until the client goes away, or 60 s)
 Without s-L or all, the address exists. The counts go to the state
@@ -98,7 +99,6 @@ class Stats:
             for name in ("User-Agent", "Referer", "X-Marbelo-Test", "Range"):
                 entry[name.lower()] = headers.get(name, "")
             self._write(tag, entry)
-            return entry["requests"]
 
     def note(self, tag, key, value):
         with self.lock:
@@ -157,7 +157,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(404, b"no tag\n", head=head)
             return
         tag, rules, name = segments[0], segments[1:-1], segments[-1]
-        asked = self.server.stats.count(tag, self.connection_id, self.command, self.headers, proxied)
+        self.server.stats.count(tag, self.connection_id, self.command, self.headers, proxied)
         number = number_of(name)
         exists = True
         missing_is_html = False
@@ -192,7 +192,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif kind in ("retry", "busy"):
                 self.send(429 if kind == "retry" else 503, extra=[("Retry-After", value)], head=head)
                 return
-            elif kind == "retryfirst" and asked == 1:
+            elif kind == "retryfirst" and time.monotonic() < self.server.first_asked(tag) + int(value):
                 self.send(429, extra=[("Retry-After", value)], head=head)
                 return
             elif kind == "retrydate":
@@ -245,6 +245,12 @@ class Server(http.server.ThreadingHTTPServer):
         self.plain_port = plain_port
         self.lock = threading.Lock()
         self.connections = 0
+        self.first = {}
+
+    def first_asked(self, tag):
+        """When the tag's first request came."""
+        with self.lock:
+            return self.first.setdefault(tag, time.monotonic())
 
     def finish_request(self, request, client_address):
         # The handshake in the connection's own thread: a client that stalls
