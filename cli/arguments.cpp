@@ -1,12 +1,16 @@
 #include "arguments.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
 
 #include "core/ascii_classes.h"
 #include "core/address/copied_address.h"
+#include "core/errors.h"
+#include "core/unreachable.h"
 
 namespace marbelo::cli {
 namespace {
@@ -74,6 +78,69 @@ constexpr OptionSpec kOptions[] = {
      .Manual = "One link, or with --list one address, for each address of PATTERN, expanded as curl expands "
                "its URL globbing and in curl's order (see Patterns under DESCRIPTION). It takes the place of ADDRESS and LAST, "
                "and goes with none of --folder, --first, --ext, --zeros and --width."},
+    {.Name = "find-last",
+     .Short = 0,
+     .Id = Option::FindLast,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::None,
+     .Value = "",
+     .Repeatable = false,
+     .Help = "find LAST by asking ADDRESS's server",
+     .Manual = "Finds LAST by asking the server of ADDRESS, an http or https one, which numbers exist, and then "
+               "writes the page or the list as if that LAST had been typed (see The series' end under DESCRIPTION). "
+               "LAST is then not given, and --glob does not go with it."},
+    {.Name = "gap",
+     .Short = 0,
+     .Id = Option::Gap,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::Number,
+     .Value = "N",
+     .Repeatable = false,
+     .Help = "with --find-last: gaps crossed, up to N (3)",
+     .Manual = "With --find-last: before a missing number is taken as the end of the series, the N numbers after "
+               "it are asked too, and the search goes on past a gap of up to N missing numbers (a deleted "
+               "picture). 3 by default; 0 takes the first missing number as the end."},
+    {.Name = "timeout",
+     .Short = 0,
+     .Id = Option::Timeout,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::Number,
+     .Value = "SECONDS",
+     .Repeatable = false,
+     .Help = "with --find-last: each request's limit (10)",
+     .Manual = "With --find-last: the longest time each request may take, from its start to its answer, in whole "
+               "seconds from 1; 10 by default. A request past it ends the search with exit status 1."},
+    {.Name = "referer",
+     .Short = 'e',
+     .Id = Option::Referer,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::Url,
+     .Value = "URL",
+     .Repeatable = false,
+     .Help = "with --find-last: the Referer sent",
+     .Manual = "With --find-last: the Referer header sent with each request, for sites that answer only a visitor "
+               "who came from their own pages; as curl's -e."},
+    {.Name = "user-agent",
+     .Short = 'A',
+     .Id = Option::UserAgent,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::Text,
+     .Value = "TEXT",
+     .Repeatable = false,
+     .Help = "with --find-last: the User-Agent sent",
+     .Manual = "With --find-last: the User-Agent header sent with each request in place of marbelo-page/VERSION; "
+               "as curl's -A."},
+    {.Name = "header",
+     .Short = 'H',
+     .Id = Option::Header,
+     .Sets = std::nullopt,
+     .Kind = ValueKind::Text,
+     .Value = "LINE",
+     .Repeatable = true,
+     .Help = "with --find-last: a header, Name: value",
+     .Manual = "With --find-last: one more header line sent with each request, Name: value (a cookie, an "
+               "authorization), as curl's -H; each -H given is sent. A line break, or a name that is no HTTP token, "
+               "is wrong usage."},
     {.Name = "output",
      .Short = 'o',
      .Id = Option::Output,
@@ -166,6 +233,28 @@ static_assert(RowsAreWhole(), "each option row needs a unique name, its help and
 
 // The options that make up a range, which a pattern takes the place of.
 constexpr bool MakesARange(const OptionSpec& option) { return option.Id == Option::Input || option.Id == Option::Width; }
+
+// The options that say how --find-last asks a server, and mean nothing without it.
+bool AsksAServer(const OptionSpec& option) {
+  switch (option.Id) {
+    case Option::Gap:
+    case Option::Timeout:
+    case Option::Referer:
+    case Option::UserAgent:
+    case Option::Header: return true;
+    case Option::Input:
+    case Option::Width:
+    case Option::Glob:
+    case Option::FindLast:
+    case Option::Output:
+    case Option::List:
+    case Option::Crlf:
+    case Option::Quiet:
+    case Option::Help:
+    case Option::Version: return false;
+  }
+  NotAValueOfItsEnum();
+}
 
 bool EqualsAscii(NativeStringView text, std::string_view ascii) {
   if (text.size() != ascii.size()) return false;
@@ -370,6 +459,22 @@ class Parser {
     }
 
     if (MakesARange(option)) rangeOption_ = "--" + std::string(option.Name);
+    if (AsksAServer(option)) probeOption_ = {shown, WithValue(shown, option)};
+    // A text sent to the server in each request, refused here where it
+    // would break the request apart, as the clients refuse it.
+    const auto sent = [&](const std::function<void(ProbeSettings&)>& set,
+                          const std::string& instead) -> std::optional<Command> {
+      ProbeSettings alone;
+      set(alone);
+      try {
+        CheckProbeSettings(alone);
+      } catch (const Error& refusal) {
+        return UsageError{shown + " " + Quoted(value) + ": " + refusal.Message() + ": give " + instead};
+      }
+      set(findLast_.Settings);
+      return std::nullopt;
+    };
+    const std::string text = Utf8Of(value).Bytes();
     switch (option.Id) {
       case Option::Input:
         request_.Inputs[*option.Sets] = value;
@@ -380,6 +485,18 @@ class Parser {
         request_.Inputs.erase(PageInput::Zeros);
         break;
       case Option::Glob: request_.Glob = value; break;
+      case Option::FindLast: findsLast_ = true; break;
+      case Option::Gap: findLast_.Gap = static_cast<int>(number); break;
+      case Option::Timeout:
+        if (number == 0) return refused("not a whole number from 1 to " + std::to_string(kMostNumber));
+        findLast_.Settings.Timeout = std::chrono::seconds(number);
+        break;
+      case Option::Referer:
+        return sent([&](ProbeSettings& s) { s.Referer = text; }, WithValue(shown, option));
+      case Option::UserAgent:
+        return sent([&](ProbeSettings& s) { s.UserAgent = text; }, WithValue(shown, option));
+      case Option::Header:
+        return sent([&](ProbeSettings& s) { s.Headers.push_back(text); }, shown + " \"Name: value\"");
       case Option::Output:
         if (EqualsAscii(value, "-")) {
           request_.Output.reset();
@@ -398,6 +515,14 @@ class Parser {
 
   Command Finish() {
     if (request_.Crlf && !request_.List) return UsageError{"--crlf: goes with --list only: give --list --crlf"};
+    if (!findsLast_ && probeOption_) {
+      return UsageError{probeOption_->first + ": goes with --find-last only: give --find-last " + probeOption_->second};
+    }
+    if (findsLast_ && request_.Glob) {
+      return UsageError{"--find-last: does not go with --glob: give --find-last ADDRESS, or the pattern with its last "
+                        "number"};
+    }
+    if (findsLast_) return FinishFindingLast();
     if (request_.Glob) {
       if (!rangeOption_.empty()) return UsageError{rangeOption_ + ": does not go with --glob: the pattern gives whole addresses"};
       if (!positionals_.empty()) {
@@ -434,12 +559,39 @@ class Parser {
     return request_;
   }
 
+  // --find-last: ADDRESS, or the options that make it up, and no LAST.
+  Command FinishFindingLast() {
+    if (positionals_.size() > 2) {
+      return UsageError{"too many arguments, from " + Quoted(positionals_[2]) + " on: give --find-last ADDRESS"};
+    }
+    const auto address = std::find_if(positionals_.begin(), positionals_.end(),
+                                      [](const NativeString& argument) { return !IsNumber(argument); });
+    if (positionals_.size() == 2 || (positionals_.size() == 1 && address == positionals_.end())) {
+      return UsageError{"--find-last: goes without LAST, which the server's answers give: give --find-last " +
+                        (address == positionals_.end() ? std::string("ADDRESS") : Quoted(*address))};
+    }
+    if (positionals_.empty() && !request_.Inputs.contains(PageInput::Folder)) {
+      return UsageError{"--find-last: needs the address of one file of the series: give --find-last ADDRESS"};
+    }
+    if (!positionals_.empty()) {
+      NativeString typed = positionals_[0];
+      if (std::optional<UsageError> quoting = TakeOffSingleQuotes(typed, request_.Notes)) return *quoting;
+      request_.Address = typed;
+    }
+    request_.FindLast = findLast_;
+    return request_;
+  }
+
   const std::vector<NativeString>& arguments_;
   std::size_t next_ = 0;
   RunRequest request_;
   std::vector<NativeString> positionals_;
   bool optionsEnded_ = false;
   std::string rangeOption_;  // the last option given that makes up a range
+  bool findsLast_ = false;   // --find-last
+  FindLastRequest findLast_;  // how it asks, as the options given say
+  // The last option given that says how a server is asked: as typed, and with its value's name.
+  std::optional<std::pair<std::string, std::string>> probeOption_;
 };
 
 }  // namespace

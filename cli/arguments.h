@@ -9,9 +9,21 @@
 #include <vector>
 
 #include "core/page/page_request.h"
+#include "core/series_end/address_probe.h"
 #include "native_text.h"
 
 namespace marbelo::cli {
+
+// --find-last: the series' last number asked of its server instead of given.
+struct FindLastRequest {
+  int Gap = 3;  // --gap: missing numbers in a row crossed before the end is taken
+  ProbeSettings Settings;  // --timeout, --referer, --user-agent, --header
+
+  friend bool operator==(const FindLastRequest& a, const FindLastRequest& b) {
+    return a.Gap == b.Gap && a.Settings.Timeout == b.Settings.Timeout && a.Settings.UserAgent == b.Settings.UserAgent &&
+           a.Settings.Referer == b.Settings.Referer && a.Settings.Headers == b.Settings.Headers;
+  }
+};
 
 // What one run of marbelo-page is to write, as the command line gives it.
 struct RunRequest {
@@ -24,6 +36,8 @@ struct RunRequest {
   // given later wins.
   std::optional<std::uint32_t> Width;
   std::optional<NativeString> Glob;  // a pattern of addresses instead of a range
+  // --find-last and how its server is asked: LAST is then empty, to be found.
+  std::optional<FindLastRequest> FindLast;
 
   std::optional<NativeString> Output;  // nothing: standard output
   bool List = false;
@@ -51,7 +65,9 @@ struct UsageError {
 using Command = std::variant<RunRequest, ShowHelp, ShowVersion, UsageError>;
 
 // What an option does, for the parser's one switch.
-enum class Option { Input, Width, Glob, Output, List, Crlf, Quiet, Help, Version };
+enum class Option {
+  Input, Width, Glob, FindLast, Gap, Timeout, Referer, UserAgent, Header, Output, List, Crlf, Quiet, Help, Version
+};
 
 // What an option's value is: what the parser checks of it, what the
 // completions offer for it and what the manual calls it.
@@ -89,8 +105,10 @@ std::span<const OptionSpec> OptionTable();
 // shortened to any prefix that names it alone (--out). An argument such as
 // "-5" or "-$10" is a number, not an option. --help and --version act as
 // soon as they are met. --glob takes the place of ADDRESS and LAST and of
-// the options that make up a range. On Windows an ADDRESS or PATTERN in one
-// pair of single quotes, which cmd.exe passes on, loses them, with a note.
+// the options that make up a range; --find-last takes the place of LAST,
+// and the options that say how a server is asked go with it only. On
+// Windows an ADDRESS or PATTERN in one pair of single quotes, which cmd.exe
+// passes on, loses them, with a note.
 Command ParseArguments(const std::vector<NativeString>& arguments);
 
 }  // namespace marbelo::cli

@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
   try {
     marbelo::cli::InterruptCleanup steps(marbelo::cli::SystemFileSteps());
     marbelo::PageFileStore store(steps);
+    marbelo::SleepingWaiter waiter;
     return marbelo::cli::RunMarbeloPage(marbelo::cli::CommandLineArguments(argc, argv), streams, store,
-                                        marbelo::cli::SystemHostAscii());
+                                        marbelo::cli::SystemHostAscii(), marbelo::cli::SystemAddressProbe, waiter);
   } catch (const std::exception& failure) {
     streams.WriteErr(std::string("marbelo-page: ") + failure.what() + "\n");
     return marbelo::cli::kFailure;

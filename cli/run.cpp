@@ -66,7 +66,14 @@ std::vector<std::string> WriteLines(const RunRequest& request, Streams& streams,
   });
 }
 
-void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore& store, const HostAscii& hosts) {
+// What a run asks of the systems it runs on, besides its streams and files.
+struct Services {
+  const HostAscii& Hosts;
+  const ProbeMaker& Probes;
+  Waiter& Waiting;
+};
+
+void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore& store, const Services& services) {
   // A bar on the terminal the lines themselves go to would only come between them.
   ProgressBar::Draw draw;
   if (!request.Quiet && streams.ErrIsTerminal() && (request.Output || !streams.OutIsTerminal())) {
@@ -84,10 +91,16 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
     const UrlGlob glob = ReadGlobPattern(*request.Glob);
     notKept = WriteLines(request, streams, store, [&](StreamLines& lines) { WriteGlobSeries(lines, glob, form, progress); });
   } else {
-    const CommandLinePage page = ResolvePage(request, hosts);
+    CommandLinePage page = ResolvePage(request, services.Hosts);
+    if (request.FindLast) RefuseAnAddressOffTheWeb(page);
     // Said before the numbers are read, so that a refused range has its explanation before it.
     if (!request.Quiet) {
       for (const std::string& note : page.Notes) Report(streams, note);
+    }
+    // The last number found is the one typed, read as it is.
+    if (request.FindLast) {
+      page.Request.Last =
+          FindLast(page, *request.FindLast, services.Probes, services.Waiting, streams, request.Quiet);
     }
     const PageNumbers numbers = ReadNumbers(page, progress);
     // Addresses every client follows, the same in a list and in a page's
@@ -127,7 +140,7 @@ std::string WriteErrorMessage(const EWriteError& failure) {
 }  // namespace
 
 int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams, PageFileStore& store,
-                   const HostAscii& hosts) {
+                   const HostAscii& hosts, const ProbeMaker& probes, Waiter& waiter) {
   try {
     const Command command = ParseArguments(arguments);
     if (const auto* usage = std::get_if<UsageError>(&command)) {
@@ -139,7 +152,7 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
     } else if (std::holds_alternative<ShowVersion>(command)) {
       streams.WriteOut(std::string(kProgramName) + " " MARBELO_VERSION_TEXT "\n");
     } else {
-      WritePageOrList(std::get<RunRequest>(command), streams, store, hosts);
+      WritePageOrList(std::get<RunRequest>(command), streams, store, Services{hosts, probes, waiter});
     }
     return kDone;
   } catch (const OutputClosed&) {
@@ -155,6 +168,9 @@ int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams,
                           "\" is left, as its folder would not let it go; the next save there takes it away");
     }
   } catch (const BadPattern& refusal) {
+    Report(streams, refusal.Message());
+    return kWrongUsage;
+  } catch (const NotAWebAddress& refusal) {
     Report(streams, refusal.Message());
     return kWrongUsage;
   } catch (const Error& error) {

@@ -3,6 +3,8 @@
 
 #include "core/address/host_ascii.h"
 #include "core/page_file/page_file.h"
+#include "core/series_end/series_end.h"
+#include "find_last.h"
 #include "native_text.h"
 #include "streams.h"
 
@@ -14,11 +16,13 @@ enum ExitCode : int { kDone = 0, kFailure = 1, kWrongUsage = 2, kOutputClosed = 
 
 // One run of marbelo-page on the arguments after the program's name: the
 // page or the list to a file through `store`, or to standard output; a
-// copied address's host in ASCII through `hosts`.
+// copied address's host in ASCII through `hosts`; with --find-last the
+// series' server asked through a client `probes` makes, its Retry-After
+// waited through `waiter`.
 // The lines are written as they are made, in constant memory. Every failure
 // is reported on standard error as "marbelo-page: MESSAGE"; a closed
 // standard output is not.
 int RunMarbeloPage(const std::vector<NativeString>& arguments, Streams& streams, PageFileStore& store,
-                   const HostAscii& hosts);
+                   const HostAscii& hosts, const ProbeMaker& probes, Waiter& waiter);
 
 }  // namespace marbelo::cli

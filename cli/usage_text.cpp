@@ -25,6 +25,10 @@ constexpr Example kExamples[] = {
      .Posix = "marbelo-page -o shots --folder http://h/s/ --width 2 --ext .png 20",
      .Windows = "marbelo-page.exe -o shots --folder http://h/s/ --width 2 --ext .png 20",
      .InHelp = true},
+    {.Does = "pics.htm, from 017.jpg to the last number the server has",
+     .Posix = "marbelo-page -o pics --find-last https://example.com/pics/017.jpg",
+     .Windows = "marbelo-page.exe -o pics --find-last https://example.com/pics/017.jpg",
+     .InHelp = true},
     {.Does = "comic.htm, 480 links: 12 chapters of 40 pages",
      .Posix = "marbelo-page -o comic --glob 'https://example.com/[1-12]/[001-040].jpg'",
      .Windows = "marbelo-page.exe -o comic --glob \"https://example.com/[1-12]/[001-040].jpg\"",
@@ -44,7 +48,8 @@ constexpr ExitStatus kExitStatuses[] = {
     {kOutputClosed, "standard output closed by its reader"},
 };
 
-constexpr std::string_view kForms[] = {"[OPTION]... ADDRESS LAST", "[OPTION]... LAST", "[OPTION]... --glob PATTERN"};
+constexpr std::string_view kForms[] = {"[OPTION]... ADDRESS LAST", "[OPTION]... LAST", "[OPTION]... --find-last ADDRESS",
+                                       "[OPTION]... --glob PATTERN"};
 
 // The options' lines: the names and the value in a column, the help after them.
 std::string OptionLines() {
@@ -113,7 +118,7 @@ std::string UsageText(HelpSystem system) {
   text +=
       "Writes a web page of numbered links: one for each number from the one in\n"
       "ADDRESS, the address of one file of a series as a browser copies it, up to\n"
-      "LAST; or one for each address of PATTERN.\n\nOptions:\n" +
+      "LAST, or to the last one its server has; or one for each address of PATTERN.\n\nOptions:\n" +
       OptionLines() + "\nExamples:\n";
   for (const Example& example : kExamples) {
     if (!example.InHelp) continue;

@@ -16,7 +16,7 @@ MARBELO_RUN_PACKAGES=(cmake make python3 unicode-data
 # tools the page file is tested on, the packaging tools and the shells
 # whose completions the release check loads.
 MARBELO_TEST_PACKAGES=(g++ libgtest-dev googletest libidn2-dev xdotool hyperfine
-  clang libclang-rt-14-dev wget curl aria2 chromium
+  clang libclang-rt-14-dev wget curl aria2 chromium libcurl4-openssl-dev openssl
   dpkg-dev man-db unzip lintian bash-completion zsh fish
   libacl1-dev libattr1-dev acl attr e2fsprogs ntfs-3g util-linux
   bindfs fusefat dosfstools gdb)
@@ -50,11 +50,21 @@ marbelo_ensure_protections() {
   done
 }
 
+# The library the command loads itself, only in a run that asks a server
+# (posix/libcurl.cpp), which dpkg-shlibdeps cannot see: libcurl.so.4 of the
+# version that has every call and option it uses (CURLOPT_PROTOCOLS_STR,
+# 7.85.0, the newest of them).
+MARBELO_LOADED_SONAME=libcurl.so.4
+MARBELO_LOADED_DEPENDS="libcurl4 (>= 7.85.0)"
+
 # The run-time dependencies of the command laid out in STAGE/debian/marbelo-page,
-# as dpkg-shlibdeps finds them (it wants a debian/control beside the package).
+# as dpkg-shlibdeps finds them (it wants a debian/control beside the package),
+# and the library it loads itself.
 marbelo_command_depends() { # stage
+  local linked
   printf 'Source: marbelo-page\n\nPackage: marbelo-page\nArchitecture: any\n' >"$1/debian/control"
-  (cd "$1" && dpkg-shlibdeps -O debian/marbelo-page/usr/bin/marbelo-page) | sed -n 's/^shlibs:Depends=//p'
+  linked=$(cd "$1" && dpkg-shlibdeps -O debian/marbelo-page/usr/bin/marbelo-page | sed -n 's/^shlibs:Depends=//p')
+  [ -n "$linked" ] && echo "$linked, $MARBELO_LOADED_DEPENDS"
 }
 
 marbelo_build() { # preset...

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
 #include "cli/usage_text.h"
 #include "test_text.h"
+
+namespace marbelo::cli {
+// A refusal as its text, where a test shows it.
+void PrintTo(const UsageError& refusal, std::ostream* out) { *out << "UsageError{\"" << refusal.Problem << "\"}"; }
+}  // namespace marbelo::cli
 
 namespace marbelo::test {
 namespace {
@@ -28,6 +35,15 @@ RunRequest Request(std::optional<std::string> address, std::string last) {
 template <typename Change>
 RunRequest With(RunRequest request, Change change) {
   change(request);
+  return request;
+}
+
+// --find-last of ADDRESS, asked as `change` says.
+template <typename Change>
+RunRequest Finding(std::optional<std::string> address, Change change) {
+  RunRequest request = Request(address, "");
+  request.FindLast.emplace();
+  change(*request.FindLast);
   return request;
 }
 
@@ -92,6 +108,28 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
        With(Request(std::nullopt, ""),
             [](RunRequest& r) { r.Glob = Native("http://h/[1-2].jpg"), r.List = true, r.Output = Native("out"); })},
       {{"--glob=-5"}, With(Request(std::nullopt, ""), [](RunRequest& r) { r.Glob = Native("-5"); })},
+      // LAST asked of the server: ADDRESS, or the options that make it up; and how it is asked.
+      {{"--find-last", "https://h/p/017.jpg"}, Finding("https://h/p/017.jpg", [](cli::FindLastRequest&) {})},
+      {{"--folder", "https://h/p/", "--first", "017", "--ext", ".jpg", "--find-last"},
+       With(Finding(std::nullopt, [](cli::FindLastRequest&) {}), [](RunRequest& r) {
+         r.Inputs = {{PageInput::Folder, Native("https://h/p/")}, {PageInput::First, Native("017")}, {PageInput::Extension, Native(".jpg")}};
+       })},
+      {{"https://h/p/017.jpg", "--find-last", "--gap", "0", "--timeout=2", "-e", "https://h/", "-A", "Ua/1", "-H",
+        "X-A: 1", "--header=X-B: 2", "-HCookie: c=1"},
+       Finding("https://h/p/017.jpg", [](cli::FindLastRequest& f) {
+         f.Gap = 0;
+         f.Settings.Timeout = std::chrono::seconds(2);
+         f.Settings.Referer = "https://h/";
+         f.Settings.UserAgent = "Ua/1";
+         f.Settings.Headers = {"X-A: 1", "X-B: 2", "Cookie: c=1"};
+       })},
+      // Each one but -H: the later counts.
+      {{"--find-last", "--gap", "9", "--gap", "2147483647", "--time", "2147483647", "-A", "a", "-A", "b", "h.example/1.jpg"},
+       Finding("h.example/1.jpg", [](cli::FindLastRequest& f) {
+         f.Gap = 2147483647;
+         f.Settings.Timeout = std::chrono::seconds(2147483647);
+         f.Settings.UserAgent = "b";
+       })},
       {{"--help", "--bogus"}, cli::ShowHelp{}},
       {{"1", "-h"}, cli::ShowHelp{}},
       {{"-V"}, cli::ShowVersion{}},
@@ -117,8 +155,9 @@ TEST(ParseArguments, WrongUsageSaysWhatIsWrong) {
       {{"-qx", "1"}, "-x, in -qx: " + listed},
       {{"-q5"}, "-5, in -q5: " + listed},
       // A prefix that more than one option starts with names them all.
-      {{"--f", "x", "1"}, "--f: ambiguous: give --folder or --first"},
-      {{"--f=x", "1"}, "--f: ambiguous: give --folder or --first"},
+      {{"--f", "x", "1"}, "--f: ambiguous: give --folder, --first or --find-last"},
+      {{"--f=x", "1"}, "--f: ambiguous: give --folder, --first or --find-last"},
+      {{"--fi", "x", "1"}, "--fi: ambiguous: give --first or --find-last"},
       {{"--outputs", "x", "1"}, "--outputs: " + listed},
       // One argument that is no number, and no part of a range given: an address whose last number was forgotten.
       {{"https://h.example/p/030.jpg"}, "missing the last number: give 'https://h.example/p/030.jpg' LAST"},
@@ -150,6 +189,39 @@ TEST(ParseArguments, WrongUsageSaysWhatIsWrong) {
       {{"--glob", "p{a,b}", "--crlf"}, "--crlf: goes with --list only: give --list --crlf"},
       {{"20", "https://h/p/017.jpg"},
        "20 'https://h/p/017.jpg': the address comes before the last number: give 'https://h/p/017.jpg' 20"},
+      // --find-last gives LAST, and goes with an address, not a pattern.
+      {{"--find-last", "https://h/p/017.jpg", "95"},
+       "--find-last: goes without LAST, which the server's answers give: give --find-last 'https://h/p/017.jpg'"},
+      {{"95", "--find-last", "https://h/p/017.jpg"},
+       "--find-last: goes without LAST, which the server's answers give: give --find-last 'https://h/p/017.jpg'"},
+      {{"--folder", "https://h/p/", "--find-last", "95"},
+       "--find-last: goes without LAST, which the server's answers give: give --find-last ADDRESS"},
+      {{"--find-last"}, "--find-last: needs the address of one file of the series: give --find-last ADDRESS"},
+      {{"--find-last", "a", "b", "c"}, "too many arguments, from 'c' on: give --find-last ADDRESS"},
+      {{"--find-last", "--glob", "https://h/[1-9].jpg"},
+       "--find-last: does not go with --glob: give --find-last ADDRESS, or the pattern with its last number"},
+      // How a server is asked means nothing without --find-last.
+      {{"--gap", "1", "https://h/p/017.jpg", "95"}, "--gap: goes with --find-last only: give --find-last --gap N"},
+      {{"--timeout", "5", "95"}, "--timeout: goes with --find-last only: give --find-last --timeout SECONDS"},
+      {{"-e", "https://h/", "95"}, "-e: goes with --find-last only: give --find-last -e URL"},
+      {{"-A", "x", "95"}, "-A: goes with --find-last only: give --find-last -A TEXT"},
+      {{"--glob", "https://h/[1-9].jpg", "-H", "X-A: 1"}, "-H: goes with --find-last only: give --find-last -H LINE"},
+      // Its numbers, and texts that would break a request apart.
+      {{"--find-last", "--gap", "-1", "h/1.jpg"}, "--gap '-1': not a whole number from 0 to 2147483647: give --gap N"},
+      {{"--find-last", "--timeout", "0", "h/1.jpg"},
+       "--timeout '0': not a whole number from 1 to 2147483647: give --timeout SECONDS"},
+      {{"--find-last", "--timeout", "1.5", "h/1.jpg"},
+       "--timeout '1.5': not a whole number from 0 to 2147483647: give --timeout SECONDS"},
+      {{"--find-last", "-H", "X-A", "h/1.jpg"},
+       "-H 'X-A': the header 'X-A' is not 'Name: value': give -H \"Name: value\""},
+      {{"--find-last", "--header", "X A: 1", "h/1.jpg"},
+       "--header 'X A: 1': the header 'X A: 1' is not 'Name: value': give --header \"Name: value\""},
+      {{"--find-last", "-H", "X-A: 1\r\nX-B: 2", "h/1.jpg"},
+       "-H 'X-A: 1\r\nX-B: 2': the header 'X-A: 1\r\nX-B: 2' holds a line break or a NUL: give -H \"Name: value\""},
+      {{"--find-last", "-A", "a\nb", "h/1.jpg"}, "-A 'a\nb': the user agent holds a line break or a NUL: give -A TEXT"},
+      {{"--find-last", "-e", "https://h/\n", "h/1.jpg"},
+       "-e 'https://h/\n': the referer holds a line break or a NUL: give -e URL"},
+      {{"--find-last", "-e", "", "h/1.jpg"}, "-e '': holds no address: give -e URL"},
   };
   for (const auto& [arguments, problem] : cases) {
     EXPECT_EQ(Parse(arguments), Command(UsageError{problem})) << testing::PrintToString(arguments);

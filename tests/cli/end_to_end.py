@@ -62,8 +62,16 @@ class Usage(Scratch):
             (["20", "https://example.com/p/017.jpg"], "20 'https://example.com/p/017.jpg': the address comes before "
                                                       "the last number: give 'https://example.com/p/017.jpg' 20"),
             (["--width", "abc", "5"], "--width 'abc': not a whole number from 0 to 2147483647: give --width N"),
-            (["--f", "x", "5"], "--f: ambiguous: give --folder or --first"),
+            (["--f", "x", "5"], "--f: ambiguous: give --folder, --first or --find-last"),
             (["-qx", "5"], "-x, in -qx: no such option: marbelo-page --help lists them"),
+            (["--find-last", "http://127.0.0.1:9/p/017.jpg", "95"], "--find-last: goes without LAST, which the "
+             "server's answers give: give --find-last 'http://127.0.0.1:9/p/017.jpg'"),
+            (["-H", "X-A: 1", "http://127.0.0.1:9/p/017.jpg", "95"],
+             "-H: goes with --find-last only: give --find-last -H LINE"),
+            # Known only once the address is read, and still before any request.
+            (["--find-last", "ftp://127.0.0.1:9/p/017.jpg"], "--find-last asks a web server: the address "
+             "'ftp://127.0.0.1:9/p/017.jpg' is not an http or https one: give the http or https address of one file "
+             "of the series"),
         ]
         for args, problem in cases:
             with self.subTest(args=args):
