@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
   if (status != 0) return status;
 
   const double seconds = Median(pageTimes), floorSeconds = Median(floorTimes);
-  std::printf("page-cli-bench: links=%s bytes=%ju s=%.3f floor_s=%.3f ratio_to_floor=%.3f peak_mib=%.1f\n", marbelo::bench::LinksText().c_str(),
-              static_cast<std::uintmax_t>(marbelo::bench::PageBytes()), seconds, floorSeconds, seconds / floorSeconds, Median(peaks) / 1024.0);
+  std::printf("page-cli-bench: links=%s bytes=%ju s=%.3f floor_s=%.3f ratio_to_floor=%.3f peak_mib=%.1f\n",
+              marbelo::bench::LinksText().c_str(), static_cast<std::uintmax_t>(marbelo::bench::PageBytes()), seconds,
+              floorSeconds, seconds / floorSeconds, Median(peaks) / 1024.0);
   return 0;
 }

@@ -80,7 +80,8 @@ bool FillWriteRound(const fs::path& path, Times& times) {
   std::memset(buffer.get(), '0', marbelo::bench::PageBytes());
   const auto filled = Clock::now();
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  bool ok = file != nullptr && std::fwrite(buffer.get(), 1, marbelo::bench::PageBytes(), file) == marbelo::bench::PageBytes();
+  bool ok =
+      file != nullptr && std::fwrite(buffer.get(), 1, marbelo::bench::PageBytes(), file) == marbelo::bench::PageBytes();
   if (file != nullptr) ok = std::fclose(file) == 0 && ok;
   const auto written = Clock::now();
   times.fill.push_back(Seconds(start, filled));
@@ -116,9 +117,10 @@ int main(int argc, char** argv) {
     std::printf(
         "page-bench: links=%llu bytes=%llu build_s=%.3f save_s=%.3f mb_per_s=%.1f peak_bytes_per_link=%.2f "
         "ratio_to_fill_write=%.3f\n",
-        static_cast<unsigned long long>(marbelo::bench::Links()), static_cast<unsigned long long>(marbelo::bench::PageBytes()), build, save,
-        static_cast<double>(marbelo::bench::PageBytes()) / 1e6 / (build + save), peakBytes / static_cast<double>(marbelo::bench::Links()),
-        (build + save) / (fill + write));
+        static_cast<unsigned long long>(marbelo::bench::Links()),
+        static_cast<unsigned long long>(marbelo::bench::PageBytes()), build, save,
+        static_cast<double>(marbelo::bench::PageBytes()) / 1e6 / (build + save),
+        peakBytes / static_cast<double>(marbelo::bench::Links()), (build + save) / (fill + write));
     return 0;
   } catch (const marbelo::Error& e) {
     std::fprintf(stderr, "page-bench: %s\n", e.Message().c_str());

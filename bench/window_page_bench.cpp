@@ -96,15 +96,17 @@ void Answer(const std::wstring& path, const std::atomic<bool>& stop) {
 
 double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
-
 double FloorSeconds(const std::wstring& path) {
   const auto start = Clock::now();
   auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<DWORD>(marbelo::bench::PageBytes()));
   std::memset(bytes.get(), '0', static_cast<DWORD>(marbelo::bench::PageBytes()));
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;
-  const bool whole = file != INVALID_HANDLE_VALUE && ::WriteFile(file, bytes.get(), static_cast<DWORD>(marbelo::bench::PageBytes()), &written, nullptr) &&
-                     written == static_cast<DWORD>(marbelo::bench::PageBytes());
+  const bool whole =
+      file != INVALID_HANDLE_VALUE &&
+      ::WriteFile(file, bytes.get(), static_cast<DWORD>(marbelo::bench::PageBytes()), &written, nullptr) &&
+      written == static_cast<DWORD>(marbelo::bench::PageBytes());
   if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
   const double seconds = Seconds(Clock::now() - start);
   ::DeleteFileW(path.c_str());
@@ -147,7 +149,7 @@ int wmain(int argc, wchar_t** argv) {
   const double peak = static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20);
   ::DeleteFileW(argv[1]);
   const double floor = FloorSeconds(std::wstring(argv[1]) + L".floor");
-  std::printf("window-page-bench: first_s=%.3f later_s=%.3f floor_s=%.3f peak_mib=%.1f\n", builds[0], builds[1],
-              floor, peak);
+  std::printf("window-page-bench: first_s=%.3f later_s=%.3f floor_s=%.3f peak_mib=%.1f\n", builds[0], builds[1], floor,
+              peak);
   return 0;
 }

@@ -36,7 +36,8 @@ constexpr OptionSpec kOptions[] = {
      .Repeatable = false,
      .Help = "the first number",
      .Manual = "The first number, decimal or hexadecimal ($1F, 0x1F), a negative one written as it is (-5). "
-               "It overrides the number of ADDRESS, and like ADDRESS it makes the numbers 64-bit (see Numbers under DESCRIPTION)."},
+               "It overrides the number of ADDRESS, and like ADDRESS it makes the numbers 64-bit (see Numbers under "
+               "DESCRIPTION)."},
     {.Name = "ext",
      .Short = 0,
      .Id = Option::Input,
@@ -76,7 +77,8 @@ constexpr OptionSpec kOptions[] = {
      .Repeatable = false,
      .Help = "every address of PATTERN, as curl globs it",
      .Manual = "One link, or with --list one address, for each address of PATTERN, expanded as curl expands "
-               "its URL globbing and in curl's order (see Patterns under DESCRIPTION). It takes the place of ADDRESS and LAST, "
+               "its URL globbing and in curl's order (see Patterns under DESCRIPTION). It takes the place of ADDRESS "
+               "and LAST, "
                "and goes with none of --folder, --first, --ext, --zeros and --width."},
     {.Name = "find-last",
      .Short = 0,
@@ -228,11 +230,14 @@ constexpr bool RowsAreWhole() {
   }
   return true;
 }
-static_assert(RowsAreWhole(), "each option row needs a unique name, its help and manual texts, and a value name "
-                              "exactly when it takes a value");
+static_assert(RowsAreWhole(),
+              "each option row needs a unique name, its help and manual texts, and a value name "
+              "exactly when it takes a value");
 
 // The options that make up a range, which a pattern takes the place of.
-constexpr bool MakesARange(const OptionSpec& option) { return option.Id == Option::Input || option.Id == Option::Width; }
+constexpr bool MakesARange(const OptionSpec& option) {
+  return option.Id == Option::Input || option.Id == Option::Width;
+}
 
 // The options that say how --find-last asks a server, and mean nothing without it.
 bool AsksAServer(const OptionSpec& option) {
@@ -343,7 +348,8 @@ std::optional<UsageError> TakeOffSingleQuotes([[maybe_unused]] NativeString& tex
     text = text.substr(1, text.size() - 2);
     notes.push_back(typed + ": taken without its single quotes, which cmd.exe passes on: quote with \"...\" there");
   } else if (opens || closes) {
-    return UsageError{Utf8Of(text).Bytes() + ": a single quote " + (opens ? "opens it and none closes it" : "closes it and none opens it") +
+    return UsageError{Utf8Of(text).Bytes() + ": a single quote " +
+                      (opens ? "opens it and none closes it" : "closes it and none opens it") +
                       ": cmd.exe quotes with double quotes, give \"...\""};
   }
 #endif
@@ -399,7 +405,8 @@ class Parser {
     const OptionSpec& option = *match.Found;
     const std::string shown = "--" + std::string(option.Name);
     if (equals == NativeStringView::npos) return WithNextValue(option, shown);
-    if (option.Kind == ValueKind::None) return UsageError{"--" + Utf8Of(body).Bytes() + ": takes no value: give " + shown};
+    if (option.Kind == ValueKind::None)
+      return UsageError{"--" + Utf8Of(body).Bytes() + ": takes no value: give " + shown};
     return Apply(option, shown, NativeString(body.substr(equals + 1)));
   }
 
@@ -410,8 +417,8 @@ class Parser {
       const OptionSpec* option = FindShort(arg[at]);
       const std::string shown = "-" + Utf8Of(arg.substr(at, 1)).Bytes();
       if (option == nullptr) {
-        return UsageError{shown + (arg.size() > 2 ? ", in " + Utf8Of(arg).Bytes() : "") + ": no such option: " +
-                          std::string(kSeeHelp)};
+        return UsageError{shown + (arg.size() > 2 ? ", in " + Utf8Of(arg).Bytes() : "") +
+                          ": no such option: " + std::string(kSeeHelp)};
       }
       if (option->Kind != ValueKind::None) {
         if (at + 1 < arg.size()) return Apply(*option, shown, NativeString(arg.substr(at + 1)));
@@ -437,8 +444,7 @@ class Parser {
     std::uint32_t number = 0;
     switch (option.Kind) {
       case ValueKind::None:
-      case ValueKind::Text:
-        break;
+      case ValueKind::Text: break;
       case ValueKind::Number:
         if (const std::optional<std::uint32_t> whole = WholeNumber(value)) {
           number = *whole;
@@ -491,10 +497,8 @@ class Parser {
         if (number == 0) return refused("not a whole number from 1 to " + std::to_string(kMostNumber));
         findLast_.Settings.Timeout = std::chrono::seconds(number);
         break;
-      case Option::Referer:
-        return sent([&](ProbeSettings& s) { s.Referer = text; }, WithValue(shown, option));
-      case Option::UserAgent:
-        return sent([&](ProbeSettings& s) { s.UserAgent = text; }, WithValue(shown, option));
+      case Option::Referer: return sent([&](ProbeSettings& s) { s.Referer = text; }, WithValue(shown, option));
+      case Option::UserAgent: return sent([&](ProbeSettings& s) { s.UserAgent = text; }, WithValue(shown, option));
       case Option::Header:
         return sent([&](ProbeSettings& s) { s.Headers.push_back(text); }, shown + " \"Name: value\"");
       case Option::Output:
@@ -519,14 +523,17 @@ class Parser {
       return UsageError{probeOption_->first + ": goes with --find-last only: give --find-last " + probeOption_->second};
     }
     if (findsLast_ && request_.Glob) {
-      return UsageError{"--find-last: does not go with --glob: give --find-last ADDRESS, or the pattern with its last "
-                        "number"};
+      return UsageError{
+          "--find-last: does not go with --glob: give --find-last ADDRESS, or the pattern with its last "
+          "number"};
     }
     if (findsLast_) return FinishFindingLast();
     if (request_.Glob) {
-      if (!rangeOption_.empty()) return UsageError{rangeOption_ + ": does not go with --glob: the pattern gives whole addresses"};
+      if (!rangeOption_.empty())
+        return UsageError{rangeOption_ + ": does not go with --glob: the pattern gives whole addresses"};
       if (!positionals_.empty()) {
-        return UsageError{"too many arguments with --glob, from " + Quoted(positionals_[0]) + " on: give --glob PATTERN alone"};
+        return UsageError{"too many arguments with --glob, from " + Quoted(positionals_[0]) +
+                          " on: give --glob PATTERN alone"};
       }
       return request_;
     }
@@ -545,8 +552,9 @@ class Parser {
         // A number, then what is none: the last number came first.
         const std::string first = Utf8Of(positionals_[0]).Bytes();
         if (IsNumber(positionals_[0]) && !IsNumber(positionals_[1])) {
-          return UsageError{first + " " + Quoted(positionals_[1]) + ": the address comes before the last number: give " +
-                            Quoted(positionals_[1]) + " " + first};
+          return UsageError{first + " " + Quoted(positionals_[1]) +
+                            ": the address comes before the last number: give " + Quoted(positionals_[1]) + " " +
+                            first};
         }
         NativeString address = positionals_[0];
         if (std::optional<UsageError> quoting = TakeOffSingleQuotes(address, request_.Notes)) return *quoting;
@@ -587,8 +595,8 @@ class Parser {
   RunRequest request_;
   std::vector<NativeString> positionals_;
   bool optionsEnded_ = false;
-  std::string rangeOption_;  // the last option given that makes up a range
-  bool findsLast_ = false;   // --find-last
+  std::string rangeOption_;   // the last option given that makes up a range
+  bool findsLast_ = false;    // --find-last
   FindLastRequest findLast_;  // how it asks, as the options given say
   // The last option given that says how a server is asked: as typed, and with its value's name.
   std::optional<std::pair<std::string, std::string>> probeOption_;

@@ -16,7 +16,7 @@ namespace marbelo::cli {
 
 // --find-last: the series' last number asked of its server instead of given.
 struct FindLastRequest {
-  int Gap = 3;  // --gap: missing numbers in a row crossed before the end is taken
+  int Gap = 3;             // --gap: missing numbers in a row crossed before the end is taken
   ProbeSettings Settings;  // --timeout, --referer, --user-agent, --header
 
   friend bool operator==(const FindLastRequest& a, const FindLastRequest& b) {
@@ -66,7 +66,21 @@ using Command = std::variant<RunRequest, ShowHelp, ShowVersion, UsageError>;
 
 // What an option does, for the parser's one switch.
 enum class Option {
-  Input, Width, Glob, FindLast, Gap, Timeout, Referer, UserAgent, Header, Output, List, Crlf, Quiet, Help, Version
+  Input,
+  Width,
+  Glob,
+  FindLast,
+  Gap,
+  Timeout,
+  Referer,
+  UserAgent,
+  Header,
+  Output,
+  List,
+  Crlf,
+  Quiet,
+  Help,
+  Version
 };
 
 // What an option's value is: what the parser checks of it, what the

@@ -81,8 +81,9 @@ std::string Joined(const std::vector<std::string>& items) {
 // at, and a pattern that counts what the user may have meant.
 std::string NoCounterMessage(const PastedAddress& pasted, const CounterSearch& search) {
   const std::string& address = pasted.Address.Bytes();
-  const std::string refused = "the address '" + address + "'" +
-                              (pasted.CarriedBy ? ", carried in the query of '" + pasted.CarriedBy->Bytes() + "'," : "");
+  const std::string refused =
+      "the address '" + address + "'" +
+      (pasted.CarriedBy ? ", carried in the query of '" + pasted.CarriedBy->Bytes() + "'," : "");
   if (search.Passed.empty()) return refused + " has no number to count: neither its path nor its query holds a digit";
   std::vector<std::string> name, folders, numbers, texts;
   const PassedRun* meant = nullptr;  // the run the user may have meant
@@ -92,7 +93,8 @@ std::string NoCounterMessage(const PastedAddress& pasted, const CounterSearch& s
   for (const Place place : {Place::Folder, Place::Query, Place::FileName}) {
     for (const PassedRun& run : search.Passed) {
       if (run.Where != place) continue;
-      if (run.Why != NotCounted::Extension && run.Why != NotCounted::PathParameter && run.Why != NotCounted::QueryText) {
+      if (run.Why != NotCounted::Extension && run.Why != NotCounted::PathParameter &&
+          run.Why != NotCounted::QueryText) {
         meant = &run;
       }
       switch (place) {
@@ -133,7 +135,8 @@ CommandLinePage ResolvePage(const RunRequest& run, const HostAscii& hosts) {
     const PastedAddress pasted = ReadPastedAddress(Utf8Of(*run.Address), hosts);
     const std::string& address = pasted.Address.Bytes();
     if (pasted.CarriedBy) {
-      page.Notes.push_back("taking the address carried in the query of '" + pasted.CarriedBy->Bytes() + "': " + address);
+      page.Notes.push_back("taking the address carried in the query of '" + pasted.CarriedBy->Bytes() +
+                           "': " + address);
     }
     const CounterSearch search = FindCounter(pasted.Address);
     if (!search.Parts) throw Error(NoCounterMessage(pasted, search));

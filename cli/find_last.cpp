@@ -59,13 +59,14 @@ void RefuseAnAddressOffTheWeb(const CommandLinePage& page) {
   const Utf8PageRequest& texts = page.Request;
   if (!AsksAServer(texts.Folder.Bytes())) {
     throw NotAWebAddress("--find-last asks a web server: the address '" + texts.Folder.Bytes() + texts.First.Bytes() +
-                         texts.Extension.Bytes() + "' is not an http or https one: give the http or https address "
+                         texts.Extension.Bytes() +
+                         "' is not an http or https one: give the http or https address "
                          "of one file of the series");
   }
 }
 
-Utf8Text FindLast(const CommandLinePage& page, const FindLastRequest& request, const ProbeMaker& probes,
-                  Waiter& waiter, Streams& streams, bool quiet) {
+Utf8Text FindLast(const CommandLinePage& page, const FindLastRequest& request, const ProbeMaker& probes, Waiter& waiter,
+                  Streams& streams, bool quiet) {
   RefuseAnAddressOffTheWeb(page);
   const Utf8PageRequest& texts = page.Request;
   const std::int64_t first = TextToInt64(texts.First.Bytes());
@@ -73,12 +74,14 @@ Utf8Text FindLast(const CommandLinePage& page, const FindLastRequest& request, c
   const std::unique_ptr<AddressProbe> probe = probes(request.Settings);
   AskedLine asked(streams, !quiet && streams.ErrIsTerminal());
   const SeriesEnd end = FindSeriesEnd(
-      SeriesAddresses{.Folder = PercentEncoded(texts.Folder.Bytes()), .PadWidth = width,
+      SeriesAddresses{.Folder = PercentEncoded(texts.Folder.Bytes()),
+                      .PadWidth = width,
                       .Extension = PercentEncoded(texts.Extension.Bytes())},
       first, {.Gap = request.Gap, .MaxRequests = MostRequests(request.Gap), .MaxWait = std::chrono::seconds(30)},
       *probe, waiter, [&](const AskedAddress& address) {
-        asked.Show("asking " + (address.Number ? Padded(*address.Number, width) : std::string("an address no series has")) +
-                   " (" + std::to_string(address.RequestsSoFar + 1) + " requests)");
+        asked.Show("asking " +
+                   (address.Number ? Padded(*address.Number, width) : std::string("an address no series has")) + " (" +
+                   std::to_string(address.RequestsSoFar + 1) + " requests)");
       });
   asked.Clear();
   if (!quiet) {

@@ -38,7 +38,7 @@ int MostRequests(int gap) noexcept;
 // is found it says what and how ("found 0017 … 0213 in 19 requests").
 // Throws NotAWebAddress for an address that is not http or https; Error for a server that
 // answers every address, an answer that stops the search, no answer.
-Utf8Text FindLast(const CommandLinePage& page, const FindLastRequest& request, const ProbeMaker& probes,
-                  Waiter& waiter, Streams& streams, bool quiet);
+Utf8Text FindLast(const CommandLinePage& page, const FindLastRequest& request, const ProbeMaker& probes, Waiter& waiter,
+                  Streams& streams, bool quiet);
 
 }  // namespace marbelo::cli

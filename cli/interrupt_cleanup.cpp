@@ -80,12 +80,18 @@ void DisarmIncomplete() { gIncomplete.clear(); }
 // The realtime signals end a process too.
 bool EndsTheRun(int signal) {
   switch (signal) {
-    case SIGCHLD: case SIGCONT: case SIGURG: case SIGWINCH:
-    case SIGSTOP: case SIGTSTP: case SIGTTIN: case SIGTTOU:
-    case SIGKILL: case SIGPIPE: case SIGXFSZ:
-      return false;
-    default:
-      return true;
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGKILL:
+    case SIGPIPE:
+    case SIGXFSZ: return false;
+    default: return true;
   }
 }
 

@@ -89,7 +89,8 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
   std::vector<std::string> notKept;
   if (request.Glob) {
     const UrlGlob glob = ReadGlobPattern(*request.Glob);
-    notKept = WriteLines(request, streams, store, [&](StreamLines& lines) { WriteGlobSeries(lines, glob, form, progress); });
+    notKept =
+        WriteLines(request, streams, store, [&](StreamLines& lines) { WriteGlobSeries(lines, glob, form, progress); });
   } else {
     CommandLinePage page = ResolvePage(request, services.Hosts);
     if (request.FindLast) RefuseAnAddressOffTheWeb(page);
@@ -99,15 +100,15 @@ void WritePageOrList(const RunRequest& request, Streams& streams, PageFileStore&
     }
     // The last number found is the one typed, read as it is.
     if (request.FindLast) {
-      page.Request.Last =
-          FindLast(page, *request.FindLast, services.Probes, services.Waiting, streams, request.Quiet);
+      page.Request.Last = FindLast(page, *request.FindLast, services.Probes, services.Waiting, streams, request.Quiet);
     }
     const PageNumbers numbers = ReadNumbers(page, progress);
     // Addresses every client follows, the same in a list and in a page's
     // hrefs, and link texts any browser shows.
     const LaidLine line =
         LayLine(page.Request, page.ShowsLastSegment ? LinkText::LastPathSegment : LinkText::NumberAndExtension, form);
-    notKept = WriteLines(request, streams, store, [&](StreamLines& lines) { WriteSeries(lines, line, numbers, progress); });
+    notKept =
+        WriteLines(request, streams, store, [&](StreamLines& lines) { WriteSeries(lines, line, numbers, progress); });
   }
   progress.Finish();
   if (!request.Quiet) {
@@ -120,8 +121,7 @@ std::string WriteErrorMessage(const EWriteError& failure) {
   std::string message = failure.Message();
   if (failure.Cause()) message += ": " + std::string(WithoutClosingStop(failure.Cause().message()));
   switch (failure.WhatIsLeft()) {
-    case EWriteError::Left::EarlierPage:
-      break;
+    case EWriteError::Left::EarlierPage: break;
     case EWriteError::Left::IncompletePage:
       message += "; \"" + failure.Page() + "\" is now incomplete (" + std::string(kWrittenInPlace) + ")";
       break;

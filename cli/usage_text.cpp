@@ -48,8 +48,8 @@ constexpr ExitStatus kExitStatuses[] = {
     {kOutputClosed, "standard output closed by its reader"},
 };
 
-constexpr std::string_view kForms[] = {"[OPTION]... ADDRESS LAST", "[OPTION]... LAST", "[OPTION]... --find-last ADDRESS",
-                                       "[OPTION]... --glob PATTERN"};
+constexpr std::string_view kForms[] = {"[OPTION]... ADDRESS LAST", "[OPTION]... LAST",
+                                       "[OPTION]... --find-last ADDRESS", "[OPTION]... --glob PATTERN"};
 
 // The options' lines: the names and the value in a column, the help after them.
 std::string OptionLines() {
@@ -127,13 +127,14 @@ std::string UsageText(HelpSystem system) {
   }
   std::string statuses = "Exit status:";
   for (const ExitStatus& status : kExitStatuses) {
-    statuses.append(status.Code == kDone ? " " : ", ").append(std::to_string(status.Code)).append(" ").append(status.Means);
+    statuses.append(status.Code == kDone ? " " : ", ")
+        .append(std::to_string(status.Code))
+        .append(" ")
+        .append(status.Means);
   }
   text.append("\n").append(Wrapped(statuses + ".", 79));
   switch (system) {
-    case HelpSystem::Posix:
-      text += "The rules in full: man marbelo-page.\n";
-      break;
+    case HelpSystem::Posix: text += "The rules in full: man marbelo-page.\n"; break;
     case HelpSystem::Windows:
       text +=
           "Quote with double quotes in cmd.exe; an ADDRESS or PATTERN in single\n"

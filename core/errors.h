@@ -48,10 +48,10 @@ class EWriteError : public Error {
  public:
   // What the failed save left at the page's path.
   enum class Left {
-    EarlierPage,       // the page that was there before, if any, whole
-    IncompletePage,    // the page was written in place and is now incomplete
-    IncompleteNewFile, // a new file made through a link to nothing, written in place, now incomplete
-    UnflushedNewPage,  // the new page, whole, but not known to be on the disk
+    EarlierPage,        // the page that was there before, if any, whole
+    IncompletePage,     // the page was written in place and is now incomplete
+    IncompleteNewFile,  // a new file made through a link to nothing, written in place, now incomplete
+    UnflushedNewPage,   // the new page, whole, but not known to be on the disk
   };
 
   EWriteError() : Error("Stream write error") {}

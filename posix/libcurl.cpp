@@ -24,8 +24,8 @@ Libcurl Load() {
   void* library = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* why = ::dlerror();
-    throw Error(std::string("asking a server needs libcurl (") + kLibrary + "), which is not there: " +
-                (why ? why : "no reason given"));
+    throw Error(std::string("asking a server needs libcurl (") + kLibrary +
+                "), which is not there: " + (why ? why : "no reason given"));
   }
   Libcurl curl{};
   Find(library, "curl_global_init", curl.global_init);

@@ -61,7 +61,9 @@ int SystemCalls::InodeFlags([[maybe_unused]] int descriptor, int& flags) {
 
 int SystemCalls::Access(const char* path) { return ::access(path, F_OK); }
 
-int SystemCalls::AccessAt(int folder, const char* name, int mode) { return ::faccessat(folder, name, mode, AT_EACCESS); }
+int SystemCalls::AccessAt(int folder, const char* name, int mode) {
+  return ::faccessat(folder, name, mode, AT_EACCESS);
+}
 
 int SystemCalls::FileSystemStatus(int descriptor, struct statvfs& status) { return ::fstatvfs(descriptor, &status); }
 

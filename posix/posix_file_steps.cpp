@@ -96,9 +96,7 @@ std::error_code Done(int result) { return result == 0 ? std::error_code() : Last
 
 // A link among another process's open files, or the system's own view of
 // them: an open file (a pipe, a terminal), not an entry of a folder.
-bool NamesAnOpenFile(const NativePath& link) {
-  return link.starts_with("/proc/") || link.starts_with("/dev/fd/");
-}
+bool NamesAnOpenFile(const NativePath& link) { return link.starts_with("/proc/") || link.starts_with("/dev/fd/"); }
 
 // The number that makes up all of `digits`, or -1.
 int DescriptorNumber(std::string_view digits) {
@@ -192,7 +190,8 @@ std::error_code PosixFileSteps::FollowLink(const NativePath& link, Target& targe
     return {};
   }
   NativePath name;
-  if (const std::error_code error = ReadLinkText(calls_, "/proc/self/fd/" + Number(static_cast<unsigned long>(found)), name)) {
+  if (const std::error_code error =
+          ReadLinkText(calls_, "/proc/self/fd/" + Number(static_cast<unsigned long>(found)), name)) {
     // No names of open files here: no folder to make the temporary file in is known.
     return error == std::errc::no_such_file_or_directory ? std::make_error_code(std::errc::operation_not_supported)
                                                          : error;
@@ -268,7 +267,8 @@ std::error_code PosixFileSteps::CheckReplaceable(Folder& folder, const NativePat
   if (probe < 0) return LastError();
   calls_.Close(probe);
 
-  struct stat file {}, held {};
+  struct stat file {
+  }, held{};
   if (calls_.StatusAt(Of(folder), name.c_str(), file) != 0 || calls_.Status(Of(folder), held) != 0) {
     return LastError();
   }
@@ -374,7 +374,8 @@ void PosixFileSteps::GiveNewFilePermissions(Folder& folder, File& file, std::vec
 // extended attributes onto the new one, as far as the system and the file
 // system let them be; what is not kept is said.
 std::error_code PosixFileSteps::CopyAttributes(int old, int now, std::vector<std::string>& notKept) {
-  struct stat was {}, is {};
+  struct stat was {
+  }, is{};
   if (calls_.Status(old, was) != 0 || calls_.Status(now, is) != 0) return LastError();
 
   // The owner first: a change of owner clears the set-user and set-group bits.
@@ -385,8 +386,8 @@ std::error_code PosixFileSteps::CopyAttributes(int old, int now, std::vector<std
     } else {
       const std::string reason = std::strerror(errno);
       if (!ownerKept) {
-        notKept.push_back("the new page belongs to you (user " + Number(is.st_uid) + "), not to the old page's owner (user " +
-                          Number(was.st_uid) + "): " + reason);
+        notKept.push_back("the new page belongs to you (user " + Number(is.st_uid) +
+                          "), not to the old page's owner (user " + Number(was.st_uid) + "): " + reason);
       }
       if (!groupKept) {
         groupKept = calls_.ChangeOwner(now, static_cast<uid_t>(-1), was.st_gid) == 0;
@@ -445,8 +446,8 @@ void PosixFileSteps::KeepSpecialBits(int now, const struct stat& was, bool owner
                                   std::pair{mode_t{S_ISVTX}, "sticky"}}) {
     if ((dropped & bit) != 0) bits += (bits.empty() ? "" : ", ") + std::string(word);
   }
-  const char* why = (dropped & ~wanted) != 0 ? "its owner or group is not the old page's"
-                                             : "the system would not set it";
+  const char* why =
+      (dropped & ~wanted) != 0 ? "its owner or group is not the old page's" : "the system would not set it";
   notKept.push_back("the new page is not " + bits + " as the old page was: " + why);
 }
 

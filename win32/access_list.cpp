@@ -21,9 +21,7 @@ struct Run {
   bool operator==(const Run&) const = default;
 };
 
-std::string SidBytes(PSID sid) {
-  return std::string(static_cast<const char*>(sid), ::GetLengthSid(sid));
-}
+std::string SidBytes(PSID sid) { return std::string(static_cast<const char*>(sid), ::GetLengthSid(sid)); }
 
 std::vector<Run> RunsOf(const ACL* list) {
   std::vector<Run> runs;

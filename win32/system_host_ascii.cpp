@@ -134,7 +134,8 @@ class SystemHostAscii::Icu {
       for (const auto& error : kIdnaErrors) {
         if ((info.errors & error.Bit) != 0) return {std::nullopt, error.Text};
       }
-      if (info.errors != 0) return {std::nullopt, "IDNA refuses the name (ICU's errors " + std::to_string(info.errors) + ")"};
+      if (info.errors != 0)
+        return {std::nullopt, "IDNA refuses the name (ICU's errors " + std::to_string(info.errors) + ")"};
       ascii.resize(static_cast<std::size_t>(length));
       return {ascii, ""};
     }

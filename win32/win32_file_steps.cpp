@@ -61,7 +61,9 @@ std::wstring FullPath(const NativePath& path) {
 }
 
 // \\.\C:\... is a drive written the device way: still files.
-bool IsDriveDeviceForm(std::wstring_view full) { return full.starts_with(L"\\\\.\\") && full.size() > 5 && full[5] == L':'; }
+bool IsDriveDeviceForm(std::wstring_view full) {
+  return full.starts_with(L"\\\\.\\") && full.size() > 5 && full[5] == L':';
+}
 
 bool IsDeviceForm(std::wstring_view full) { return full.starts_with(L"\\\\.\\") && !IsDriveDeviceForm(full); }
 
@@ -223,7 +225,8 @@ std::error_code Win32FileSteps::OpenAsItStands(const NativePath& path, std::uniq
   }
   // A link to nothing: the system makes the file it names.
   std::wstring name = LongPath(path);
-  const HANDLE handle = calls_.CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  const HANDLE handle =
+      calls_.CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
   return Opened(handle, std::move(name), file);
 }
 
@@ -239,8 +242,8 @@ std::error_code Win32FileSteps::OpenFolder(const NativePath& path, std::unique_p
   UniqueFile held(calls_.CreateFileW(name.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
   if (!held.valid() && ::GetLastError() == ERROR_ACCESS_DENIED) {
-    held = UniqueFile(calls_.CreateFileW(name.c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    held = UniqueFile(calls_.CreateFileW(name.c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS));
   }
   if (!held.valid()) {
     const DWORD code = ::GetLastError();
@@ -281,8 +284,8 @@ void Win32FileSteps::RemoveLeftTemporaries(Folder& folder) {
   if (calls_.FindFiles(PathIn(folder, L".marbelo-*.tmp").c_str(), names) != ERROR_SUCCESS) return;
   for (const std::wstring& name : names) {
     if (!IsTemporaryName(name)) continue;
-    const UniqueFile left(calls_.CreateFileW(PathIn(folder, name).c_str(), DELETE, 0, OPEN_EXISTING,
-                                             FILE_FLAG_OPEN_REPARSE_POINT));
+    const UniqueFile left(
+        calls_.CreateFileW(PathIn(folder, name).c_str(), DELETE, 0, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
     if (left.valid()) calls_.SetFileDisposition(left.get(), true);
   }
 }
@@ -301,7 +304,9 @@ std::error_code Win32FileSteps::CheckReplaceable(Folder& folder, const NativePat
   return {};
 }
 
-std::error_code Win32FileSteps::CreateUnnamed(Folder&, std::unique_ptr<File>&) { return SystemError(ERROR_NOT_SUPPORTED); }
+std::error_code Win32FileSteps::CreateUnnamed(Folder&, std::unique_ptr<File>&) {
+  return SystemError(ERROR_NOT_SUPPORTED);
+}
 
 std::error_code Win32FileSteps::CreateNew(Folder& folder, const NativePath& name, std::unique_ptr<File>& file) {
   // Hidden until KeepAttributes gives it the page's own attributes; shared

@@ -58,9 +58,9 @@ const char* KnownWinHttpText(DWORD code) {
 std::string WinHttpErrorText(DWORD code) {
   if (code >= WINHTTP_ERROR_BASE && code <= WINHTTP_ERROR_LAST) {
     wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
-        ::GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         ::GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     if (length != 0 && buffer != nullptr) {
       std::string text = Narrow(std::wstring_view(buffer, length));
       ::LocalFree(buffer);
@@ -100,8 +100,8 @@ struct Parts {
 std::optional<Parts> Crack(const std::wstring& address) {
   URL_COMPONENTS components{};
   components.dwStructSize = sizeof components;
-  components.dwSchemeLength = components.dwHostNameLength = components.dwUrlPathLength =
-      components.dwExtraInfoLength = static_cast<DWORD>(-1);
+  components.dwSchemeLength = components.dwHostNameLength = components.dwUrlPathLength = components.dwExtraInfoLength =
+      static_cast<DWORD>(-1);
   if (!::WinHttpCrackUrl(address.c_str(), static_cast<DWORD>(address.size()), 0, &components)) return std::nullopt;
   if (components.nScheme != INTERNET_SCHEME_HTTP && components.nScheme != INTERNET_SCHEME_HTTPS) {
     ::SetLastError(ERROR_WINHTTP_UNRECOGNIZED_SCHEME);
@@ -172,9 +172,9 @@ struct WinHttpAddressProbe::Session final : HttpExchanger {
   UniqueInternet connection;
   std::wstring connectedHost;
   INTERNET_PORT connectedPort = 0;
-  std::wstring headers;  // the referer and the extra header lines, each ended by CR LF
-  DWORD timeout = 0;      // milliseconds
-  bool byGet = false;    // the server refused HEAD: every later address is asked by GET (AskFollowing sets it)
+  std::wstring headers;        // the referer and the extra header lines, each ended by CR LF
+  DWORD timeout = 0;           // milliseconds
+  bool byGet = false;          // the server refused HEAD: every later address is asked by GET (AskFollowing sets it)
   DWORD certificateFlags = 0;  // what the last refused certificate's check found
 
   static void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD length) {
@@ -235,7 +235,8 @@ struct WinHttpAddressProbe::Session final : HttpExchanger {
     }
     answer.Status = static_cast<int>(status);
     if (const auto type = Header(request.get(), WINHTTP_QUERY_CONTENT_TYPE)) answer.ContentType = Narrow(*type);
-    if (const auto wait = Header(request.get(), WINHTTP_QUERY_RETRY_AFTER)) answer.RetryAfterSeconds = RetryAfterOf(*wait);
+    if (const auto wait = Header(request.get(), WINHTTP_QUERY_RETRY_AFTER))
+      answer.RetryAfterSeconds = RetryAfterOf(*wait);
     if (const auto location = Header(request.get(), WINHTTP_QUERY_LOCATION)) {
       answer.Location = Absolute(FromUtf8(url), *location);
     }
@@ -282,8 +283,8 @@ struct WinHttpAddressProbe::Session final : HttpExchanger {
 WinHttpAddressProbe::WinHttpAddressProbe(const ProbeSettings& settings) : session_(std::make_unique<Session>()) {
   CheckProbeSettings(settings);
   Session& s = *session_;
-  const std::wstring agent = FromUtf8(settings.UserAgent.empty() ? DefaultUserAgent(MARBELO_VERSION_TEXT)
-                                                                  : settings.UserAgent);
+  const std::wstring agent =
+      FromUtf8(settings.UserAgent.empty() ? DefaultUserAgent(MARBELO_VERSION_TEXT) : settings.UserAgent);
   s.internet.reset(::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
                                  WINHTTP_NO_PROXY_BYPASS, 0));
   if (!s.internet) {

@@ -169,28 +169,18 @@ class ControlStore {
   static decltype(auto) VisitIn(Store& store, Control control, Visitor& visitor) {
     const std::size_t slot = SlotOf(control);
     switch (Geometry(control).kind) {
-      case ControlKind::Form:
-        return visitor(ObjectsOf<ControlKind::Form>(store)[slot]);
-      case ControlKind::Panel:
-        return visitor(ObjectsOf<ControlKind::Panel>(store)[slot]);
-      case ControlKind::Edit:
-        return visitor(ObjectsOf<ControlKind::Edit>(store)[slot]);
-      case ControlKind::ComboBox:
-        return visitor(ObjectsOf<ControlKind::ComboBox>(store)[slot]);
-      case ControlKind::Spinner:
-        return visitor(ObjectsOf<ControlKind::Spinner>(store)[slot]);
-      case ControlKind::Frame:
-        return visitor(ObjectsOf<ControlKind::Frame>(store)[slot]);
-      case ControlKind::Label:
-        return visitor(ObjectsOf<ControlKind::Label>(store)[slot]);
-      case ControlKind::PushButton:
-        return visitor(ObjectsOf<ControlKind::PushButton>(store)[slot]);
-      case ControlKind::Gauge:
-        return visitor(ObjectsOf<ControlKind::Gauge>(store)[slot]);
-      case ControlKind::Glyph:
-        return visitor(ObjectsOf<ControlKind::Glyph>(store)[slot]);
+      case ControlKind::Form: return visitor(ObjectsOf<ControlKind::Form>(store)[slot]);
+      case ControlKind::Panel: return visitor(ObjectsOf<ControlKind::Panel>(store)[slot]);
+      case ControlKind::Edit: return visitor(ObjectsOf<ControlKind::Edit>(store)[slot]);
+      case ControlKind::ComboBox: return visitor(ObjectsOf<ControlKind::ComboBox>(store)[slot]);
+      case ControlKind::Spinner: return visitor(ObjectsOf<ControlKind::Spinner>(store)[slot]);
+      case ControlKind::Frame: return visitor(ObjectsOf<ControlKind::Frame>(store)[slot]);
+      case ControlKind::Label: return visitor(ObjectsOf<ControlKind::Label>(store)[slot]);
+      case ControlKind::PushButton: return visitor(ObjectsOf<ControlKind::PushButton>(store)[slot]);
+      case ControlKind::Gauge: return visitor(ObjectsOf<ControlKind::Gauge>(store)[slot]);
+      case ControlKind::Glyph: return visitor(ObjectsOf<ControlKind::Glyph>(store)[slot]);
     }
-    // Every kind returns above, and a kind comes from the table, never from outside.
+      // Every kind returns above, and a kind comes from the table, never from outside.
 #if defined(_MSC_VER) && !defined(__clang__)
     __assume(false);
 #else

@@ -27,36 +27,43 @@ std::optional<PaintedElement> TForm1::Element(Control control) const {
   using Answer = std::optional<PaintedElement>;
   // While a dialog or box of the program is open the window takes no input, and no press.
   const LONG pressable = ::IsWindowEnabled(Handle()) ? 0 : STATE_SYSTEM_UNAVAILABLE;
-  return store_.Visit(control, Overloaded{
-      [&](const PaintedLabel& label) -> Answer {
-        LONG state = STATE_SYSTEM_READONLY;
-        if (!label.enabled) state |= STATE_SYSTEM_UNAVAILABLE;
-        // The ticker changes five times a second: it is read when asked, never announced.
-        if (control == Control::Subj) state |= STATE_SYSTEM_MARQUEED;
-        return PaintedElement{WithoutBrackets(label.caption), ROLE_SYSTEM_STATICTEXT, L"", label.Bounds(), state};
-      },
-      [&](const SpeedButton& button) -> Answer {
-        const LONG look = (button.button.hot ? STATE_SYSTEM_HOTTRACKED : 0) |
-                          (button.button.pressed ? STATE_SYSTEM_PRESSED : 0);
-        // The default push button: Enter in any field runs it.
-        return PaintedElement{WithoutBrackets(button.caption), ROLE_SYSTEM_PUSHBUTTON, L"", button.button.bounds,
-                              STATE_SYSTEM_DEFAULT | look | pressable, kPress, L"Enter"};
-      },
-      [](const PaintedGauge& gauge) -> Answer {
-        return PaintedElement{L"", ROLE_SYSTEM_PROGRESSBAR, GaugeText(gauge.model.Percent()), gauge.look.bounds,
-                              STATE_SYSTEM_READONLY};
-      },
-      // By the name the table gives it.
-      [&](const Glyph& glyph) -> Answer {
-        return PaintedElement{Look(control).text, ROLE_SYSTEM_PUSHBUTTON, L"", glyph.button.bounds, pressable, kPress};
-      },
-      // A frame only outlines: it is nothing to read. A window is an object of its own.
-      [](const OneOf<RaisedFrame, FormWindow, PanelWindow, EditField, ExtensionBox, Spinner> auto&) -> Answer {
-        return std::nullopt;
-      },
-  });
+  return store_.Visit(
+      control,
+      Overloaded{
+          [&](const PaintedLabel& label) -> Answer {
+            LONG state = STATE_SYSTEM_READONLY;
+            if (!label.enabled) state |= STATE_SYSTEM_UNAVAILABLE;
+            // The ticker changes five times a second: it is read when asked, never announced.
+            if (control == Control::Subj) state |= STATE_SYSTEM_MARQUEED;
+            return PaintedElement{WithoutBrackets(label.caption), ROLE_SYSTEM_STATICTEXT, L"", label.Bounds(), state};
+          },
+          [&](const SpeedButton& button) -> Answer {
+            const LONG look =
+                (button.button.hot ? STATE_SYSTEM_HOTTRACKED : 0) | (button.button.pressed ? STATE_SYSTEM_PRESSED : 0);
+            // The default push button: Enter in any field runs it.
+            return PaintedElement{WithoutBrackets(button.caption),
+                                  ROLE_SYSTEM_PUSHBUTTON,
+                                  L"",
+                                  button.button.bounds,
+                                  STATE_SYSTEM_DEFAULT | look | pressable,
+                                  kPress,
+                                  L"Enter"};
+          },
+          [](const PaintedGauge& gauge) -> Answer {
+            return PaintedElement{L"", ROLE_SYSTEM_PROGRESSBAR, GaugeText(gauge.model.Percent()), gauge.look.bounds,
+                                  STATE_SYSTEM_READONLY};
+          },
+          // By the name the table gives it.
+          [&](const Glyph& glyph) -> Answer {
+            return PaintedElement{
+                Look(control).text, ROLE_SYSTEM_PUSHBUTTON, L"", glyph.button.bounds, pressable, kPress};
+          },
+          // A frame only outlines: it is nothing to read. A window is an object of its own.
+          [](const OneOf<RaisedFrame, FormWindow, PanelWindow, EditField, ExtensionBox, Spinner> auto&) -> Answer {
+            return std::nullopt;
+          },
+      });
 }
-
 
 std::vector<PaintedElement> TForm1::PaintedElements(HWND window) const {
   std::vector<PaintedElement> elements;

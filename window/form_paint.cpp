@@ -7,17 +7,17 @@ namespace marbelo::win {
 void TForm1::PaintSurface(Control host, HDC dc, const RECT& client) const {
   const ControlLook& surface = Look(host);
   store_.Visit(host, Overloaded{
-      [&](const FormWindow&) {
-        UniqueBrush face(::CreateSolidBrush(surface.face.Value()));
-        ::FillRect(dc, &client, face.get());
-      },
-      [&](const PanelWindow&) {
-        PaintPanel(dc, client, surface.face, (surface.style & kPanelInnerLowered) != 0);
-      },
-      // Not a surface that others are painted on.
-      [](const OneOf<EditField, ExtensionBox, Spinner, RaisedFrame, PaintedLabel, SpeedButton, PaintedGauge,
-                     Glyph> auto&) {},
-  });
+                         [&](const FormWindow&) {
+                           UniqueBrush face(::CreateSolidBrush(surface.face.Value()));
+                           ::FillRect(dc, &client, face.get());
+                         },
+                         [&](const PanelWindow&) {
+                           PaintPanel(dc, client, surface.face, (surface.style & kPanelInnerLowered) != 0);
+                         },
+                         // Not a surface that others are painted on.
+                         [](const OneOf<EditField, ExtensionBox, Spinner, RaisedFrame, PaintedLabel, SpeedButton,
+                                        PaintedGauge, Glyph> auto&) {},
+                     });
   for (const ControlGeometry& row : kGeometry) {
     if (row.parent == host && row.control != host) PaintControl(dc, row.control);
   }
@@ -25,14 +25,14 @@ void TForm1::PaintSurface(Control host, HDC dc, const RECT& client) const {
 
 void TForm1::PaintControl(HDC dc, Control control) const {
   store_.Visit(control, Overloaded{
-      [&](const RaisedFrame& frame) { PaintRaisedFrame(dc, frame); },
-      [&](const PaintedLabel& label) { PaintLabel(dc, label); },
-      [&](const SpeedButton& button) { PaintSpeedButton(dc, button); },
-      [&](const PaintedGauge& gauge) { PaintGauge(dc, gauge.look, gauge.model.Percent()); },
-      [&](const Glyph& glyph) { PaintGlyph(dc, glyph); },
-      // A window paints itself.
-      [](const OneOf<FormWindow, PanelWindow, EditField, ExtensionBox, Spinner> auto&) {},
-  });
+                            [&](const RaisedFrame& frame) { PaintRaisedFrame(dc, frame); },
+                            [&](const PaintedLabel& label) { PaintLabel(dc, label); },
+                            [&](const SpeedButton& button) { PaintSpeedButton(dc, button); },
+                            [&](const PaintedGauge& gauge) { PaintGauge(dc, gauge.look, gauge.model.Percent()); },
+                            [&](const Glyph& glyph) { PaintGlyph(dc, glyph); },
+                            // A window paints itself.
+                            [](const OneOf<FormWindow, PanelWindow, EditField, ExtensionBox, Spinner> auto&) {},
+                        });
 }
 
 void TForm1::PaintGaugeNow() {

@@ -26,21 +26,22 @@ void TForm1::UseDensity() {
   WindowDc dc(Handle());
   for (const ControlGeometry& row : kGeometry) {
     store_.Visit(row.control, Overloaded{
-        [&](FormWindow& form) {
-          ::SendMessageW(form.window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        },
-        [&](EditField& field) { SetFont(field.Window(), font); },
-        [&](ExtensionBox& extension) { SizeEditExt(extension); },
-        [&](PaintedLabel& label) {
-          label.font = font;
-          label.FitToText(dc.get());
-        },
-        [&](SpeedButton& button) { button.font = density_.BoldFont(); },
-        [&](PaintedGauge& gauge) { gauge.look.font = font; },
-        [&](Glyph& glyph) { LoadGlyph(row.control, glyph); },
-        // No text and no picture of their own.
-        [](OneOf<PanelWindow, Spinner, RaisedFrame> auto&) {},
-    });
+                                  [&](FormWindow& form) {
+                                    ::SendMessageW(form.window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font),
+                                                   FALSE);
+                                  },
+                                  [&](EditField& field) { SetFont(field.Window(), font); },
+                                  [&](ExtensionBox& extension) { SizeEditExt(extension); },
+                                  [&](PaintedLabel& label) {
+                                    label.font = font;
+                                    label.FitToText(dc.get());
+                                  },
+                                  [&](SpeedButton& button) { button.font = density_.BoldFont(); },
+                                  [&](PaintedGauge& gauge) { gauge.look.font = font; },
+                                  [&](Glyph& glyph) { LoadGlyph(row.control, glyph); },
+                                  // No text and no picture of their own.
+                                  [](OneOf<PanelWindow, Spinner, RaisedFrame> auto&) {},
+                              });
   }
 }
 
@@ -87,27 +88,30 @@ void TForm1::LayOut() {
   for (const ControlGeometry& row : kGeometry) {
     const Rect& place = places[IndexOf(row.control)];
     store_.Visit(row.control, Overloaded{
-        [](FormWindow&) {},  // its client area is the place
-        [&](PanelWindow& panel) { Place(panel.window.get(), place); },
-        [&](EditField& field) { Place(field.Window(), place); },
-        [&](ExtensionBox& extension) {
-          // The window's height is the closed box's and the open list's together; the
-          // list takes what the closed box leaves, so the box has its height first.
-          Place(extension.field.Window(),
-                {place.left, place.top, place.right,
-                 place.bottom + density_.Edge(kEditExtItemHeight) * kEditExtDropDownCount + 2});
-        },
-        [&](Spinner& spinner) { Place(spinner.Window(), place); },
-        [&](RaisedFrame& frame) { frame.bounds = ToRECT(place); },
-        [&](PaintedLabel& label) { label.origin = {place.left, place.top}; },
-        [&](SpeedButton& button) { button.button.bounds = ToRECT(place); },
-        [&](PaintedGauge& gauge) { gauge.look.bounds = ToRECT(place); },
-        [&](Glyph& glyph) {
-          // At its place, as large as its picture.
-          RECT& bounds = glyph.button.bounds;
-          ::OffsetRect(&bounds, place.left - bounds.left, place.top - bounds.top);
-        },
-    });
+                                  [](FormWindow&) {},  // its client area is the place
+                                  [&](PanelWindow& panel) { Place(panel.window.get(), place); },
+                                  [&](EditField& field) { Place(field.Window(), place); },
+                                  [&](ExtensionBox& extension) {
+                                    // The window's height is the closed box's and the open list's together; the
+                                    // list takes what the closed box leaves, so the box has its height first.
+                                    Place(
+                                        extension.field.Window(),
+                                        {place.left, place.top, place.right,
+                                         place.bottom + density_.Edge(kEditExtItemHeight) * kEditExtDropDownCount + 2});
+                                  },
+                                  [&](Spinner& spinner) { Place(spinner.Window(), place); },
+                                  [&](RaisedFrame& frame) { frame.bounds = ToRECT(place); },
+                                  [&](PaintedLabel& label) {
+                                    label.origin = {place.left, place.top};
+                                  },
+                                  [&](SpeedButton& button) { button.button.bounds = ToRECT(place); },
+                                  [&](PaintedGauge& gauge) { gauge.look.bounds = ToRECT(place); },
+                                  [&](Glyph& glyph) {
+                                    // At its place, as large as its picture.
+                                    RECT& bounds = glyph.button.bounds;
+                                    ::OffsetRect(&bounds, place.left - bounds.left, place.top - bounds.top);
+                                  },
+                              });
   }
   // The painted controls moved with the rest.
   for (Control holder : kHolders) ::InvalidateRect(Window(holder), nullptr, FALSE);

@@ -35,10 +35,10 @@ void TForm1::SpeedButton1Click() {
 
 EditField& TForm1::PageField(Control control) {
   EditField* field = store_.Visit(control, Overloaded{
-      [](EditField& edit) { return &edit; },
-      [](ExtensionBox& box) { return &box.field; },
-      [](auto&) -> EditField* { return nullptr; },
-  });
+                                               [](EditField& edit) { return &edit; },
+                                               [](ExtensionBox& box) { return &box.field; },
+                                               [](auto&) -> EditField* { return nullptr; },
+                                           });
   if (!field) throw Error(std::string("no field holds a page input at ") + Geometry(control).name);
   return *field;
 }

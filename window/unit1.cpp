@@ -72,47 +72,51 @@ void TForm1::CreateControl(Control control) {
   const ControlGeometry& row = Geometry(control);
   const ControlLook& look = Look(control);
   const RECT box = ToRECT(row.box);
-  store_.Visit(row.control, Overloaded{
-      [&](FormWindow& form) {
-        form.window.reset(CreateClassWindow(kFormClass, look.exStyle, look.style, application_.Title().c_str(), box,
-                                            nullptr, *this));
-        TakeWindowMenu();
-        density_ = FormDensity(dpi_.ForWindow(Handle()));
-        icons_.Apply(Handle(), density_.Dpi(), dpi_);
-      },
-      [&](PanelWindow& panel) {
-        panel.window.reset(CreateClassWindow(kPanelClass, look.exStyle, WS_CHILD | WS_VISIBLE | look.style, look.text,
-                                             box, Window(row.parent), panelRoute_));
-      },
-      [&](EditField& field) {
-        const HWND window = CreateSystemControl(control, L"EDIT");
-        ::SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // no length limit
-        field.Attach(window);
-        const PageInputField* input = PageInputOf(control);
-        field.SetText(input ? FromCp1251(PageRequest{}.Input(input->input)) : std::wstring(look.text));
-      },
-      [&](ExtensionBox& extension) {
-        const HWND window = CreateSystemControl(control, L"COMBOBOX");
-        for (const wchar_t* item : kEditExtItems) ::SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-        extension.field.Attach(window);
-        extension.completion.Attach(window);
-        extension.frame.Attach(window, look.face.Value());
-      },
-      [&](Spinner& spinner) { spinner.Attach(CreateSystemControl(control, UPDOWN_CLASSW)); },
-      [&](PaintedLabel& label) {
-        label = {.caption = look.text, .face = look.face, .ink = look.ink, .enabled = (look.style & WS_DISABLED) == 0};
-      },
-      [&](SpeedButton& button) {
-        button.caption = look.text;
-        button.face = look.face;
-        button.ink = look.ink;
-      },
-      [&](PaintedGauge& gauge) {
-        gauge.look = {.face = look.face.Value(), .bar = colours::kGaugeBar.Value(), .ink = look.ink.Value()};
-      },
-      // A place only, and a glyph's picture is the density's.
-      [](const OneOf<RaisedFrame, Glyph> auto&) {},
-  });
+  store_.Visit(
+      row.control,
+      Overloaded{
+          [&](FormWindow& form) {
+            form.window.reset(CreateClassWindow(kFormClass, look.exStyle, look.style, application_.Title().c_str(), box,
+                                                nullptr, *this));
+            TakeWindowMenu();
+            density_ = FormDensity(dpi_.ForWindow(Handle()));
+            icons_.Apply(Handle(), density_.Dpi(), dpi_);
+          },
+          [&](PanelWindow& panel) {
+            panel.window.reset(CreateClassWindow(kPanelClass, look.exStyle, WS_CHILD | WS_VISIBLE | look.style,
+                                                 look.text, box, Window(row.parent), panelRoute_));
+          },
+          [&](EditField& field) {
+            const HWND window = CreateSystemControl(control, L"EDIT");
+            ::SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // no length limit
+            field.Attach(window);
+            const PageInputField* input = PageInputOf(control);
+            field.SetText(input ? FromCp1251(PageRequest{}.Input(input->input)) : std::wstring(look.text));
+          },
+          [&](ExtensionBox& extension) {
+            const HWND window = CreateSystemControl(control, L"COMBOBOX");
+            for (const wchar_t* item : kEditExtItems)
+              ::SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            extension.field.Attach(window);
+            extension.completion.Attach(window);
+            extension.frame.Attach(window, look.face.Value());
+          },
+          [&](Spinner& spinner) { spinner.Attach(CreateSystemControl(control, UPDOWN_CLASSW)); },
+          [&](PaintedLabel& label) {
+            label = {
+                .caption = look.text, .face = look.face, .ink = look.ink, .enabled = (look.style & WS_DISABLED) == 0};
+          },
+          [&](SpeedButton& button) {
+            button.caption = look.text;
+            button.face = look.face;
+            button.ink = look.ink;
+          },
+          [&](PaintedGauge& gauge) {
+            gauge.look = {.face = look.face.Value(), .bar = colours::kGaugeBar.Value(), .ink = look.ink.Value()};
+          },
+          // A place only, and a glyph's picture is the density's.
+          [](const OneOf<RaisedFrame, Glyph> auto&) {},
+      });
 }
 
 HWND TForm1::CreateSystemControl(Control control, const wchar_t* className) {
@@ -167,12 +171,8 @@ void TForm1::Show(int showCommand) {
   CenterOnDesktop();
   // Only these two requests are honoured; every other one shows the window normally.
   switch (showCommand) {
-    case SW_SHOWMAXIMIZED:
-      ::ShowWindow(Handle(), SW_SHOWMAXIMIZED);
-      break;
-    case SW_SHOWMINNOACTIVE:
-      ::ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
-      break;
+    case SW_SHOWMAXIMIZED: ::ShowWindow(Handle(), SW_SHOWMAXIMIZED); break;
+    case SW_SHOWMINNOACTIVE: ::ShowWindow(Handle(), SW_SHOWMINNOACTIVE); break;
     default:
       ::ShowWindow(Handle(), SW_SHOWNORMAL);
       // Windows may put the starter's request in place of a program's first
@@ -201,21 +201,13 @@ void TForm1::FocusField(HWND field) {
   focusedControl_ = field;
 }
 
-std::optional<LRESULT> TForm1::SurfaceMessage(Control host, HWND window, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
+std::optional<LRESULT> TForm1::SurfaceMessage(Control host, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      PaintBuffered(window, [&](HDC dc, const RECT& client) { PaintSurface(host, dc, client); });
-      return 0;
-    case WM_GETOBJECT:
-      return AccessibleObject(window, wParam, lParam);
-    case WM_DESTROY:
-      OnHostDestroyed(window);
-      return 0;
-    default:
-      return std::nullopt;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: PaintBuffered(window, [&](HDC dc, const RECT& client) { PaintSurface(host, dc, client); }); return 0;
+    case WM_GETOBJECT: return AccessibleObject(window, wParam, lParam);
+    case WM_DESTROY: OnHostDestroyed(window); return 0;
+    default: return std::nullopt;
   }
 }
 
@@ -224,58 +216,32 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     return *answer;
   }
   switch (message) {
-    case WM_NCHITTEST:
-      return HitTest(window, wParam, lParam);
-    case WM_NCLBUTTONDBLCLK:
-      return 0;  // no maximize box: a double-click on the strip does nothing
+    case WM_NCHITTEST: return HitTest(window, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK: return 0;  // no maximize box: a double-click on the strip does nothing
     case WM_TIMER:
       if (wParam == kTimer1Id) Timer1Timer();
       return 0;
-    case WM_ACTIVATE:
-      OnActivate(wParam);
-      return 0;
-    case WM_SETFOCUS:
-      OnSetFocus();
-      return 0;
-    case WM_SIZE:
-      OnSize(wParam);
-      return 0;
-    case WM_SYSCOLORCHANGE:
-      OnSysColorChange();
-      return 0;
-    case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-      return 0;
-    case WM_GETDPISCALEDSIZE:
-      return OnGetDpiScaledSize(static_cast<UINT>(wParam), *reinterpret_cast<SIZE*>(lParam));
-    case WM_CLOSE:
-      CloseSequence();
-      return 0;
-    case WM_QUERYENDSESSION:
-      return TRUE;
+    case WM_ACTIVATE: OnActivate(wParam); return 0;
+    case WM_SETFOCUS: OnSetFocus(); return 0;
+    case WM_SIZE: OnSize(wParam); return 0;
+    case WM_SYSCOLORCHANGE: OnSysColorChange(); return 0;
+    case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    case WM_GETDPISCALEDSIZE: return OnGetDpiScaledSize(static_cast<UINT>(wParam), *reinterpret_cast<SIZE*>(lParam));
+    case WM_CLOSE: CloseSequence(); return 0;
+    case WM_QUERYENDSESSION: return TRUE;
     case WM_ENDSESSION:
       if (wParam) application_.EndSession();
       return 0;
-    case WM_COMMAND:
-      OnFormCommand(wParam);
-      return 0;
-    case kPostedClickMessage:
-      OnPostedClick(wParam);
-      return 0;
+    case WM_COMMAND: OnFormCommand(wParam); return 0;
+    case kPostedClickMessage: OnPostedClick(wParam); return 0;
     case WM_SYSCOMMAND:
       if (OnSysCommand(wParam)) return 0;
       return ::DefWindowProcW(window, message, wParam, lParam);
-    case WM_CONTEXTMENU:
-      return 0;  // no window menu at a right-click, on the strip or anywhere else
-    case WM_INITMENUPOPUP:
-      OnWindowMenuOpening(reinterpret_cast<HMENU>(wParam));
-      return 0;
+    case WM_CONTEXTMENU: return 0;  // no window menu at a right-click, on the strip or anywhere else
+    case WM_INITMENUPOPUP: OnWindowMenuOpening(reinterpret_cast<HMENU>(wParam)); return 0;
     case WM_UNINITMENUPOPUP:
-    case WM_EXITMENULOOP:
-      OnWindowMenuClosed();
-      return 0;
-    default:
-      return ::DefWindowProcW(window, message, wParam, lParam);
+    case WM_EXITMENULOOP: OnWindowMenuClosed(); return 0;
+    default: return ::DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -288,15 +254,10 @@ LRESULT TForm1::PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
   }
   switch (message) {
-    case WM_COMMAND:
-      OnPanelCommand(wParam, lParam);
-      return 0;
-    case WM_VSCROLL:
-      OnPanelScroll(wParam, lParam);
-      return 0;
+    case WM_COMMAND: OnPanelCommand(wParam, lParam); return 0;
+    case WM_VSCROLL: OnPanelScroll(wParam, lParam); return 0;
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-      return FieldColour(reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORLISTBOX: return FieldColour(reinterpret_cast<HDC>(wParam));
     case WM_MOUSEMOVE:
     case WM_MOUSELEAVE:
     case WM_LBUTTONDOWN:
@@ -305,8 +266,7 @@ LRESULT TForm1::PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CAPTURECHANGED:
       if (panel) OnPanelMouse(*panel, message, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
-    default:
-      return ::DefWindowProcW(window, message, wParam, lParam);
+    default: return ::DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -331,8 +291,7 @@ void TForm1::OnPanelCommand(WPARAM wParam, LPARAM lParam) {
         if (field.Window() == source) field.NotifyChanged();
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

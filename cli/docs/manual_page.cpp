@@ -12,7 +12,8 @@ namespace {
 // The rules in full, in a light markup of its own: "## " starts a
 // subsection, a blank line a paragraph, and lines indented by four spaces
 // are a verbatim example.
-constexpr std::string_view kDescription = R"(marbelo-page writes the page of numbered links that the Marbelo window writes, from the command line: one link for every number from the first to LAST, each pointing at folder + number + extension, or one link for every address of a --glob PATTERN. A browser opens the page; a download tool reads it, or with --list the plain addresses, one a line, and fetches the whole series.
+constexpr std::string_view kDescription =
+    R"(marbelo-page writes the page of numbered links that the Marbelo window writes, from the command line: one link for every number from the first to LAST, each pointing at folder + number + extension, or one link for every address of a --glob PATTERN. A browser opens the page; a download tool reads it, or with --list the plain addresses, one a line, and fetches the whole series.
 
 The lines are written as they are made, through a small buffer: the first line is out at once and memory stays a few MiB whatever the range or the pad width. When the reader of standard output goes away, as head(1) does once it has its lines, marbelo-page stops at once, quietly, with exit status 141.
 
@@ -124,8 +125,8 @@ std::string OptionHead(const OptionSpec& option) {
 
 std::string ManualPage(std::string_view version, std::string_view date) {
   std::string page = ".\\\" The manual of marbelo-page, made from its option table by marbelo-page-docs.\n";
-  page += ".TH MARBELO\\-PAGE 1 \"" + Escaped(date) + "\" \"marbelo\\-page " + Escaped(version) +
-          "\" \"User Commands\"\n";
+  page +=
+      ".TH MARBELO\\-PAGE 1 \"" + Escaped(date) + "\" \"marbelo\\-page " + Escaped(version) + "\" \"User Commands\"\n";
   // Addresses and commands are not to be split at a made-up hyphen.
   page += ".nh\n.ad l\n";
   page += ".SH NAME\nmarbelo\\-page \\- write a web page of numbered links\n";
@@ -136,11 +137,12 @@ std::string ManualPage(std::string_view version, std::string_view date) {
   page += ".SH DESCRIPTION\n" + Prose(kDescription);
   page += ".SH OPTIONS\n";
   for (const OptionSpec& option : OptionTable()) {
-    page += OptionHead(option) + Escaped(option.Manual) + (option.Repeatable ? " It may be given more than once." : "") +
-            "\n";
+    page += OptionHead(option) + Escaped(option.Manual) +
+            (option.Repeatable ? " It may be given more than once." : "") + "\n";
   }
-  page += ".PP\nShort options bundle, as \\-qo FILE and \\-qoFILE; a long option may be shortened to any beginning "
-          "that names it alone (\\-\\-out, \\-\\-vers), and takes its value as \\-\\-output=FILE too.\n";
+  page +=
+      ".PP\nShort options bundle, as \\-qo FILE and \\-qoFILE; a long option may be shortened to any beginning "
+      "that names it alone (\\-\\-out, \\-\\-vers), and takes its value as \\-\\-output=FILE too.\n";
   page += ".SH \"EXIT STATUS\"\n";
   for (const ExitStatus& status : ExitStatuses()) {
     page += ".TP\n.B " + std::to_string(status.Code) + "\n" + Escaped(status.Means) + "\n";

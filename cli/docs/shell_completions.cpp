@@ -55,8 +55,7 @@ std::string_view ZshAction(ValueKind kind) {
     case ValueKind::None:
     case ValueKind::Text:
     case ValueKind::Number:
-    case ValueKind::Pattern:
-      return " ";  // a message alone: nothing to offer
+    case ValueKind::Pattern: return " ";  // a message alone: nothing to offer
   }
   NotAValueOfItsEnum();
 }
@@ -72,9 +71,7 @@ std::string Bash() {
       case ValueKind::Text:
       case ValueKind::Number:
       case ValueKind::Url:
-      case ValueKind::Pattern:
-        others += (others.empty() ? "" : "|") + names;
-        break;
+      case ValueKind::Pattern: others += (others.empty() ? "" : "|") + names; break;
     }
     words += Cat({words.empty() ? "" : " ", LongName(option)});
     if (option.Short != 0) words += Cat({" ", ShortName(option)});
@@ -98,7 +95,8 @@ std::string Zsh() {
     const bool ends = option.Id == Option::Help || option.Id == Option::Version;
     // Given once each, but those that end the run, which go with nothing else.
     std::string exclusions = ends ? "(- *)" : "";
-    if (!ends && !option.Repeatable && option.Short != 0) exclusions = Cat({"(", ShortName(option), " ", LongName(option), ")"});
+    if (!ends && !option.Repeatable && option.Short != 0)
+      exclusions = Cat({"(", ShortName(option), " ", LongName(option), ")"});
     const std::string repeat = option.Repeatable ? "*" : "";
     const std::string description = Cat({"[", ZshDescription(option.Help), "]"});
     std::string value;
@@ -132,9 +130,7 @@ std::string Fish() {
       case ValueKind::Text:
       case ValueKind::Number:
       case ValueKind::Url:
-      case ValueKind::Pattern:
-        line += " -x";
-        break;
+      case ValueKind::Pattern: line += " -x"; break;
     }
     script += line + " -d " + SingleQuotedFish(option.Help) + "\n";
   }

@@ -53,7 +53,9 @@ bool IsQuoteBeyondAscii(char32_t c) {
   const Punctuation p = c >= 0x80 ? PunctuationOf(c) : Punctuation::None;
   return p == Punctuation::InitialQuote || p == Punctuation::FinalQuote;
 }
-bool IsOneOf(char32_t c, std::string_view ascii) { return c < 0x80 && c != 0 && ascii.find(static_cast<char>(c)) != std::string_view::npos; }
+bool IsOneOf(char32_t c, std::string_view ascii) {
+  return c < 0x80 && c != 0 && ascii.find(static_cast<char>(c)) != std::string_view::npos;
+}
 
 // The label separators IDNA reads as "." (RFC 3490, 3.1): a host keeps them.
 bool IsLabelSeparator(char32_t c) { return c == 0x3002 || c == 0xFF0E || c == 0xFF61; }
@@ -213,7 +215,9 @@ std::optional<Start> StartAt(const Chars& c, std::size_t at) {
 // their pairs as the address is read.
 char32_t CloserOf(char32_t opener) {
   switch (opener) {
-    case '"': case '\'': case '`': return opener;
+    case '"':
+    case '\'':
+    case '`': return opener;
     case '<': return '>';
     default: return 0;
   }
@@ -258,7 +262,8 @@ std::size_t AuthorityEnd(const Chars& c, std::size_t at, SpanKind kind) {
 
 class AddressEnd {
  public:
-  AddressEnd(const Chars& c, const Start& start) : c_(c), start_(start), windows_(start.Kind == SpanKind::WindowsPath) {}
+  AddressEnd(const Chars& c, const Start& start)
+      : c_(c), start_(start), windows_(start.Kind == SpanKind::WindowsPath) {}
 
   std::size_t Find() const {
     std::size_t k = AuthorityEnd(c_, start_.At, start_.Kind);
@@ -333,8 +338,7 @@ class AddressEnd {
   std::size_t WithoutTrailing(std::size_t end) const {
     while (end > start_.At) {
       const char32_t ch = c_[end - 1];
-      const bool punctuation = IsOneOf(ch, ".,;:!?*_~") ||
-                               (IsPunctuationBeyondAscii(ch) && !PairedBracketOf(ch)) ||
+      const bool punctuation = IsOneOf(ch, ".,;:!?*_~") || (IsPunctuationBeyondAscii(ch) && !PairedBracketOf(ch)) ||
                                (ch == '\'' && start_.Opener == '\'');
       if (!IsInvisible(ch) && !punctuation) break;
       --end;
@@ -474,8 +478,8 @@ std::vector<AddressSpan> Words(const Chars& c) {
 struct Defang {
   std::string_view Mark, Meant;
 };
-constexpr Defang kDefangs[] = {{"[.]", "."}, {"(.)", "."}, {"{.}", "."}, {"[dot]", "."}, {"(dot)", "."},
-                               {"[:]", ":"}, {"[://]", "://"}};
+constexpr Defang kDefangs[] = {{"[.]", "."},   {"(.)", "."}, {"{.}", "."},    {"[dot]", "."},
+                               {"(dot)", "."}, {"[:]", ":"}, {"[://]", "://"}};
 
 bool IsDefangedScheme(TextView scheme) {
   if (scheme.size() < 4) return false;

@@ -159,11 +159,11 @@ bool NameCounts(TextView name) {
     if (IsLetter(c)) word += Lower(c);
   }
   static constexpr std::string_view kCounting[] = {
-      "p",     "page",    "pg",      "pageno",  "pagenum", "pagenumber", "pagenr", "n",     "num",   "number",
-      "no",    "nr",      "i",       "idx",     "index",   "part",       "pt",     "chapter", "chap", "ch",
-      "ep",    "episode", "start",   "offset",  "from",    "skip",       "pos",    "position", "seq", "sequence",
-      "item",  "img",     "image",   "pic",     "photo",   "slide",      "frame",  "track", "vol",   "volume",
-      "issue", "sheet",   "current", "cur"};
+      "p",        "page",  "pg",       "pageno",  "pagenum", "pagenumber", "pagenr",  "n",     "num",
+      "number",   "no",    "nr",       "i",       "idx",     "index",      "part",    "pt",    "chapter",
+      "chap",     "ch",    "ep",       "episode", "start",   "offset",     "from",    "skip",  "pos",
+      "position", "seq",   "sequence", "item",    "img",     "image",      "pic",     "photo", "slide",
+      "frame",    "track", "vol",      "volume",  "issue",   "sheet",      "current", "cur"};
   return std::find(std::begin(kCounting), std::end(kCounting), word) != std::end(kCounting);
 }
 
@@ -186,7 +186,8 @@ class Search {
     }
     // The file's name: the last segment; where the address ends in "/", the folder it names.
     std::size_t name = segments.size() - 1;
-    if (segments[name].Begin == segments[name].End && name > 0 && segments[name - 1].Begin < segments[name - 1].End) --name;
+    if (segments[name].Begin == segments[name].End && name > 0 && segments[name - 1].Begin < segments[name - 1].End)
+      --name;
     result_.FileName = Text(address_.substr(segments[name].Begin, segments[name].End - segments[name].Begin));
     if (name + 1 < segments.size()) result_.FileName += '/';
 

@@ -53,7 +53,8 @@ void RefuseInvisibleCharacters(TextView address) {
 char Lower(char c) { return IsLetter(c) ? static_cast<char>(c | 0x20) : c; }
 
 bool EqualsIgnoringCase(TextView a, TextView b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool StartsWithIgnoringCase(TextView text, TextView start) {
@@ -93,7 +94,8 @@ TextView SchemeOf(TextView address) {
 bool NamesNoFile(TextView scheme) {
   static constexpr TextView kNoFile[] = {"about",  "blob", "data", "javascript", "magnet",
                                          "mailto", "sms",  "tel",  "urn",        "vbscript"};
-  return std::any_of(std::begin(kNoFile), std::end(kNoFile), [&](TextView name) { return EqualsIgnoringCase(name, scheme); });
+  return std::any_of(std::begin(kNoFile), std::end(kNoFile),
+                     [&](TextView name) { return EqualsIgnoringCase(name, scheme); });
 }
 
 void RefuseSchemeOfNoFile(TextView scheme) {
@@ -105,7 +107,8 @@ void RefuseSchemeOfNoFile(TextView scheme) {
 // The schemes the URL standard calls special: in their addresses a "\" is a "/".
 bool IsSpecial(TextView scheme) {
   static constexpr TextView kSpecial[] = {"file", "ftp", "http", "https", "ws", "wss"};
-  return std::any_of(std::begin(kSpecial), std::end(kSpecial), [&](TextView name) { return EqualsIgnoringCase(name, scheme); });
+  return std::any_of(std::begin(kSpecial), std::end(kSpecial),
+                     [&](TextView name) { return EqualsIgnoringCase(name, scheme); });
 }
 
 // A web address's "\" as "/", as browsers read it, up to its query;
@@ -157,7 +160,9 @@ Text WithoutLongPathPrefix(TextView path) {
   const TextView rest = path.substr(4);
   if (rest.size() >= 3 && IsLetter(rest[0]) && rest[1] == ':' && (rest[2] == '\\' || rest[2] == '/')) return Text(rest);
   if (StartsWithIgnoringCase(rest, "UNC\\") && rest.size() > 4) return "\\\\" + Text(rest.substr(4));
-  throw Error("the path '" + Text(path) + "' names a device or a volume, which no file: address reaches: give its drive or share path (C:\\…, \\\\host\\share\\…)");
+  throw Error("the path '" + Text(path) +
+              "' names a device or a volume, which no file: address reaches: give its drive or share path (C:\\…, "
+              "\\\\host\\share\\…)");
 }
 
 Text WindowsPathAddress(TextView pasted, const HostAscii& hosts) {
@@ -167,7 +172,9 @@ Text WindowsPathAddress(TextView pasted, const HostAscii& hosts) {
 }
 
 // The authority of an address without a scheme: up to its first "/" or "\".
-TextView AuthorityOf(TextView address) { return address.substr(0, std::min(address.find_first_of("/\\"), address.size())); }
+TextView AuthorityOf(TextView address) {
+  return address.substr(0, std::min(address.find_first_of("/\\"), address.size()));
+}
 
 // The address a span of the text names.
 Text SpanAddress(TextView text, SpanKind kind, const HostAscii& hosts) {
@@ -182,7 +189,8 @@ Text SpanAddress(TextView text, SpanKind kind, const HostAscii& hosts) {
     }
     case SpanKind::ProtocolRelative: return WithAsciiHost("https:" + WithSlashes(text), hosts);
     case SpanKind::Host:
-      return WithAsciiHost((IsNumericOrLocalHost(AuthorityOf(text)) ? "http://" : "https://") + WithSlashes(text), hosts);
+      return WithAsciiHost((IsNumericOrLocalHost(AuthorityOf(text)) ? "http://" : "https://") + WithSlashes(text),
+                           hosts);
     case SpanKind::Carried:
     case SpanKind::Word: break;
   }
@@ -196,7 +204,8 @@ Text SpanAddress(TextView text, SpanKind kind, const HostAscii& hosts) {
 Text PercentDecoded(TextView text) {
   Text out;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '%' && at + 2 < text.size() && HexDigitValue(text[at + 1]) >= 0 && HexDigitValue(text[at + 2]) >= 0) {
+    if (text[at] == '%' && at + 2 < text.size() && HexDigitValue(text[at + 1]) >= 0 &&
+        HexDigitValue(text[at + 2]) >= 0) {
       out += static_cast<char>(HexDigitValue(text[at + 1]) * 16 + HexDigitValue(text[at + 2]));
       at += 2;
     } else {
@@ -255,8 +264,8 @@ PastedAddress Read(TextView pasted, const HostAscii& hosts) {
     throw Error("the text holds no address: " + std::string(kGiveOne));
   }
   // An address that names no file is none beside one that does.
-  const bool namesAFile =
-      std::any_of(spans.begin(), spans.end(), [](const AddressSpan& span) { return span.Kind != SpanKind::NoFileScheme; });
+  const bool namesAFile = std::any_of(spans.begin(), spans.end(),
+                                      [](const AddressSpan& span) { return span.Kind != SpanKind::NoFileScheme; });
   std::vector<Text> addresses;
   for (const AddressSpan& span : spans) {
     if (namesAFile && span.Kind == SpanKind::NoFileScheme) continue;

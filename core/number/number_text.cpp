@@ -77,7 +77,9 @@ std::uint64_t ReadInteger(TextView text, unsigned bits) {
 
 }  // namespace
 
-std::int32_t TextToInt(TextView text) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadInteger(text, 32))); }
+std::int32_t TextToInt(TextView text) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadInteger(text, 32)));
+}
 
 std::int64_t TextToInt64(TextView text) { return static_cast<std::int64_t>(ReadInteger(text, 64)); }
 

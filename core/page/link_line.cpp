@@ -163,8 +163,7 @@ LaidLine LayLine(const PageRequest& request) {
 }
 
 LaidLine LayLine(const Utf8PageRequest& request, LinkText shows, CommandLineForm form) {
-  return Laid({.Folder = request.Folder.Bytes(), .Extension = request.Extension.Bytes(), .Shows = shows},
-              FormOf(form));
+  return Laid({.Folder = request.Folder.Bytes(), .Extension = request.Extension.Bytes(), .Shows = shows}, FormOf(form));
 }
 
 void AppendAddressLine(Text& out, TextView address, CommandLineForm form) {
@@ -179,8 +178,7 @@ void AppendAddressLine(Text& out, TextView address, CommandLineForm form) {
         AppendWritten(out, address, writing);
         break;
       case LineInput::Number:
-      case LineInput::Extension:
-        break;
+      case LineInput::Extension: break;
     }
   }
 }

@@ -42,12 +42,10 @@ NativePath PageFilePath(const NativePath& chosen, TargetKind standing) {
   switch (standing) {
     case TargetKind::Special:
     case TargetKind::OpenDescriptor:
-    case TargetKind::Folder:
-      return chosen;
+    case TargetKind::Folder: return chosen;
     case TargetKind::Missing:
     case TargetKind::RegularFile:
-    case TargetKind::Unresolved:
-      return AddHtmExtension(chosen);
+    case TargetKind::Unresolved: return AddHtmExtension(chosen);
   }
   NotAValueOfItsEnum();
 }

@@ -9,7 +9,9 @@
 namespace marbelo {
 
 StreamLines::StreamLines(ByteSink& sink, TextView lineEnd, std::size_t bufferBytes)
-    : sink_(sink), lineEndLength_(std::min(lineEnd.size(), sizeof lineEnd_)), capacity_(std::max<std::size_t>(bufferBytes, 1)) {
+    : sink_(sink),
+      lineEndLength_(std::min(lineEnd.size(), sizeof lineEnd_)),
+      capacity_(std::max<std::size_t>(bufferBytes, 1)) {
   std::memcpy(lineEnd_, lineEnd.data(), lineEndLength_);
   try {
     buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);

@@ -43,9 +43,7 @@ NativePathView FolderOf(NativePathView path) noexcept {
 
 NativePathView NameOf(NativePathView path) noexcept { return path.substr(FolderOf(path).size()); }
 
-bool NamesAFolder(NativePathView path) noexcept {
-  return !path.empty() && FolderOf(path).size() == path.size();
-}
+bool NamesAFolder(NativePathView path) noexcept { return !path.empty() && FolderOf(path).size() == path.size(); }
 
 NativePath PathFromAscii(std::string_view ascii) { return NativePath(ascii.begin(), ascii.end()); }
 

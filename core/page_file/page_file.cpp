@@ -22,13 +22,13 @@ PageFileStream::PageFileStream(const NativePath& path, FileSteps& steps) : steps
   if (NamesAFolder(path)) FailCreate(std::make_error_code(std::errc::is_a_directory));
   if (const std::error_code error = steps_.Inspect(path, target_)) FailCreate(error);
   switch (target_.Kind) {
-    case TargetKind::Folder:
-      FailCreate(std::make_error_code(std::errc::is_a_directory));
+    case TargetKind::Folder: FailCreate(std::make_error_code(std::errc::is_a_directory));
     case TargetKind::OpenDescriptor:
       if (const std::error_code error = steps_.OpenDescriptor(target_.Descriptor, file_)) {
         if (error != std::errc::bad_file_descriptor) FailCreate(error);
-        throw EFCreateError(target_.Descriptor == 1 ? std::string("standard output is closed")
-                                                    : "descriptor " + std::to_string(target_.Descriptor) + " is closed");
+        throw EFCreateError(target_.Descriptor == 1
+                                ? std::string("standard output is closed")
+                                : "descriptor " + std::to_string(target_.Descriptor) + " is closed");
       }
       return;
     case TargetKind::Special:
@@ -41,8 +41,7 @@ PageFileStream::PageFileStream(const NativePath& path, FileSteps& steps) : steps
       left_ = EWriteError::Left::IncompleteNewFile;
       return;
     case TargetKind::RegularFile:
-    case TargetKind::Missing:
-      break;
+    case TargetKind::Missing: break;
   }
 
   name_ = NativePath(NameOf(target_.Path));

@@ -99,7 +99,7 @@ void SavePageLines(const PageLines& lines, const NativePath& path, PageFileStore
 // ends the stream early leaves the file as it was and no temporary file.
 // Gives what the new page could not keep of the old one (NotKept).
 std::vector<std::string> StreamPageFile(const NativePath& path, PageFileStore& store,
-                    const std::function<void(ByteSink&)>& write);
+                                        const std::function<void(ByteSink&)>& write);
 
 // "Cannot create file "PATH". " and the description without its closing stop.
 std::string CreateErrorMessage(const NativePath& path, std::string_view systemDescription);

@@ -44,8 +44,8 @@ Origin NormalizedOrigin(std::string_view scheme, std::string_view host, int port
   return {Lower(scheme), Lower(host), port};
 }
 
-ProbeAnswer AskFollowing(HttpExchanger& exchanger, const std::string& address, int requestsAllowed,
-                         bool& byRangeGet, std::optional<Origin> (*originOf)(const std::string& address)) {
+ProbeAnswer AskFollowing(HttpExchanger& exchanger, const std::string& address, int requestsAllowed, bool& byRangeGet,
+                         std::optional<Origin> (*originOf)(const std::string& address)) {
   ProbeAnswer answer;
   answer.Requests = 0;
   std::string url = address;

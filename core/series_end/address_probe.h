@@ -43,15 +43,15 @@ inline constexpr int kMaxRedirects = 5;
 
 // What the server said of an address.
 struct ProbeAnswer {
-  int Status = 0;            // the HTTP status of the last answer
-  std::string ContentType;   // its Content-Type as sent; empty when it sent none
+  int Status = 0;           // the HTTP status of the last answer
+  std::string ContentType;  // its Content-Type as sent; empty when it sent none
   // Retry-After (seconds, or an HTTP date made seconds from now; never
   // below 0), when the answer holds one.
   std::optional<std::int64_t> RetryAfterSeconds;
   std::string FinalAddress;  // the address that answered, after the redirects followed
   Unfollowed Stop = Unfollowed::No;
-  std::string Location;      // where a redirect not followed pointed (absolute)
-  int Requests = 1;          // the HTTP requests this answer took
+  std::string Location;  // where a redirect not followed pointed (absolute)
+  int Requests = 1;      // the HTTP requests this answer took
 };
 
 // One client for a run: one connection kept where the server allows it,
@@ -104,8 +104,8 @@ Origin NormalizedOrigin(std::string_view scheme, std::string_view host, int port
 // An AddressProbe's Ask on an exchanger, by the rules above. `byRangeGet`
 // is the client's: set once HEAD is refused. `originOf` parses an absolute
 // address the platform's way (nothing when it cannot).
-ProbeAnswer AskFollowing(HttpExchanger& exchanger, const std::string& address, int requestsAllowed,
-                         bool& byRangeGet, std::optional<Origin> (*originOf)(const std::string& address));
+ProbeAnswer AskFollowing(HttpExchanger& exchanger, const std::string& address, int requestsAllowed, bool& byRangeGet,
+                         std::optional<Origin> (*originOf)(const std::string& address));
 
 // A redirect status whose Location a client follows.
 bool IsRedirect(int status) noexcept;

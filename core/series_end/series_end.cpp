@@ -101,16 +101,14 @@ class Search {
   // Exists or missing; throws for an answer that stops the search.
   bool Judge(const ProbeAnswer& answer, const std::string& address) const {
     switch (answer.Stop) {
-      case Unfollowed::No:
-        break;
+      case Unfollowed::No: break;
       case Unfollowed::OtherSite:
-        throw Error("the server answers " + Number(answer.Status) + " to " + address + ", sending it to another site (" +
-                    answer.Location + "), which is not followed");
+        throw Error("the server answers " + Number(answer.Status) + " to " + address +
+                    ", sending it to another site (" + answer.Location + "), which is not followed");
       case Unfollowed::TooManyRedirects:
         throw Error("the server answers " + Number(answer.Status) + " to " + address + " after " +
                     Number(std::int64_t{kMaxRedirects}) + " redirects, the most followed");
-      case Unfollowed::RequestLimit:
-        ThrowPastTheLimit();
+      case Unfollowed::RequestLimit: ThrowPastTheLimit();
     }
     if (IsSuccess(answer.Status)) return !onlyFirstType_ || MediaTypeOf(answer.ContentType) == firstType_;
     if (IsMissing(answer.Status)) return false;

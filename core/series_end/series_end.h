@@ -42,8 +42,8 @@ struct SeriesSearchLimits {
   // Missing numbers in a row that the search crosses: before a boundary is
   // taken as the end, the Gap numbers after its first missing one are asked.
   int Gap = 3;
-  int MaxRequests = 64;                 // HTTP requests in all, redirects and retries included
-  std::chrono::seconds MaxWait{30};     // Retry-After waited in all
+  int MaxRequests = 64;              // HTTP requests in all, redirects and retries included
+  std::chrono::seconds MaxWait{30};  // Retry-After waited in all
 };
 
 // Told before each request, for a progress line.

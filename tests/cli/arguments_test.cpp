@@ -58,23 +58,35 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
       {{"95"}, Request(std::nullopt, "95")},
       {{"--folder", "f/", "--first=3", "--ext", ".gif", "9"},
        With(Request(std::nullopt, "9"),
-            [](RunRequest& r) { r.Inputs = {{PageInput::Folder, Native("f/")}, {PageInput::First, Native("3")}, {PageInput::Extension, Native(".gif")}}; })},
+            [](RunRequest& r) {
+              r.Inputs = {{PageInput::Folder, Native("f/")},
+                          {PageInput::First, Native("3")},
+                          {PageInput::Extension, Native(".gif")}};
+            })},
       // Options after the numbers, and the same option twice: the later one counts.
       {{"9", "--list", "--crlf", "--ext", ".a", "--ext=.b"},
-       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.List = r.Crlf = true, r.Inputs = {{PageInput::Extension, Native(".b")}}; })},
+       With(Request(std::nullopt, "9"),
+            [](RunRequest& r) {
+              r.List = r.Crlf = true, r.Inputs = {{PageInput::Extension, Native(".b")}};
+            })},
       {{"--zeros", "000", "--width", "5", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Width = 5; })},
       {{"--width=0", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Width = 0; })},
       {{"--width", "2147483647", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Width = 2147483647; })},
       {{"--width", "5", "--zeros", "00", "9"},
-       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Inputs = {{PageInput::Zeros, Native("00")}}; })},
+       With(Request(std::nullopt, "9"),
+            [](RunRequest& r) {
+              r.Inputs = {{PageInput::Zeros, Native("00")}};
+            })},
       {{"-o", "out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
       {{"-oout", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
       {{"--output=out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
       {{"-o", "out", "-o", "-", "9"}, Request(std::nullopt, "9")},
       // Short options bundled as curl's and wget's are: switches, then at most one that takes a value,
       // which is the rest of the argument or the next one.
-      {{"-qo", "out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true, r.Output = Native("out"); })},
-      {{"-qoout", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true, r.Output = Native("out"); })},
+      {{"-qo", "out", "9"},
+       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true, r.Output = Native("out"); })},
+      {{"-qoout", "9"},
+       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true, r.Output = Native("out"); })},
       {{"-qo-", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true; })},
       {{"-oq", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("q"); })},
       {{"-qq", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true; })},
@@ -84,7 +96,10 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
       {{"--outp", "out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
       {{"--o=out", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Output = Native("out"); })},
       {{"--l", "--fo", "f/", "9"},
-       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.List = true, r.Inputs = {{PageInput::Folder, Native("f/")}}; })},
+       With(Request(std::nullopt, "9"),
+            [](RunRequest& r) {
+              r.List = true, r.Inputs = {{PageInput::Folder, Native("f/")}};
+            })},
       {{"--vers"}, cli::ShowVersion{}},
       // Negative and hexadecimal numbers are no options; "--" ends the options.
       {{"http://h/1.jpg", "-1"}, Request("http://h/1.jpg", "-1")},
@@ -94,15 +109,26 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
       // given, so is any text, for the number's own message.
       {{"99999999999999999999"}, Request(std::nullopt, "99999999999999999999")},
       {{" 12\n"}, Request(std::nullopt, " 12\n")},
-      {{"--folder", "f/", "x"}, With(Request(std::nullopt, "x"), [](RunRequest& r) { r.Inputs = {{PageInput::Folder, Native("f/")}}; })},
+      {{"--folder", "f/", "x"},
+       With(Request(std::nullopt, "x"),
+            [](RunRequest& r) {
+              r.Inputs = {{PageInput::Folder, Native("f/")}};
+            })},
       {{"-q", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Quiet = true; })},
       {{"--quiet", "a/1.jpg", "9"}, With(Request("a/1.jpg", "9"), [](RunRequest& r) { r.Quiet = true; })},
       {{"--", "--list", "-o"}, Request("--list", "-o")},
       {{"-", "9"}, Request("-", "9")},
       // A value is the next argument, whatever it looks like.
       {{"--first", "-3", "--folder", "--list", "9"},
-       With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Inputs = {{PageInput::First, Native("-3")}, {PageInput::Folder, Native("--list")}}; })},
-      {{"--folder=", "9"}, With(Request(std::nullopt, "9"), [](RunRequest& r) { r.Inputs = {{PageInput::Folder, Native("")}}; })},
+       With(Request(std::nullopt, "9"),
+            [](RunRequest& r) {
+              r.Inputs = {{PageInput::First, Native("-3")}, {PageInput::Folder, Native("--list")}};
+            })},
+      {{"--folder=", "9"},
+       With(Request(std::nullopt, "9"),
+            [](RunRequest& r) {
+              r.Inputs = {{PageInput::Folder, Native("")}};
+            })},
       // A pattern instead of ADDRESS and LAST.
       {{"--list", "--glob", "http://h/[1-2].jpg", "-o", "out"},
        With(Request(std::nullopt, ""),
@@ -111,25 +137,31 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
       // LAST asked of the server: ADDRESS, or the options that make it up; and how it is asked.
       {{"--find-last", "https://h/p/017.jpg"}, Finding("https://h/p/017.jpg", [](cli::FindLastRequest&) {})},
       {{"--folder", "https://h/p/", "--first", "017", "--ext", ".jpg", "--find-last"},
-       With(Finding(std::nullopt, [](cli::FindLastRequest&) {}), [](RunRequest& r) {
-         r.Inputs = {{PageInput::Folder, Native("https://h/p/")}, {PageInput::First, Native("017")}, {PageInput::Extension, Native(".jpg")}};
-       })},
+       With(Finding(std::nullopt, [](cli::FindLastRequest&) {}),
+            [](RunRequest& r) {
+              r.Inputs = {{PageInput::Folder, Native("https://h/p/")},
+                          {PageInput::First, Native("017")},
+                          {PageInput::Extension, Native(".jpg")}};
+            })},
       {{"https://h/p/017.jpg", "--find-last", "--gap", "0", "--timeout=2", "-e", "https://h/", "-A", "Ua/1", "-H",
         "X-A: 1", "--header=X-B: 2", "-HCookie: c=1"},
-       Finding("https://h/p/017.jpg", [](cli::FindLastRequest& f) {
-         f.Gap = 0;
-         f.Settings.Timeout = std::chrono::seconds(2);
-         f.Settings.Referer = "https://h/";
-         f.Settings.UserAgent = "Ua/1";
-         f.Settings.Headers = {"X-A: 1", "X-B: 2", "Cookie: c=1"};
-       })},
+       Finding("https://h/p/017.jpg",
+               [](cli::FindLastRequest& f) {
+                 f.Gap = 0;
+                 f.Settings.Timeout = std::chrono::seconds(2);
+                 f.Settings.Referer = "https://h/";
+                 f.Settings.UserAgent = "Ua/1";
+                 f.Settings.Headers = {"X-A: 1", "X-B: 2", "Cookie: c=1"};
+               })},
       // Each one but -H: the later counts.
-      {{"--find-last", "--gap", "9", "--gap", "2147483647", "--time", "2147483647", "-A", "a", "-A", "b", "h.example/1.jpg"},
-       Finding("h.example/1.jpg", [](cli::FindLastRequest& f) {
-         f.Gap = 2147483647;
-         f.Settings.Timeout = std::chrono::seconds(2147483647);
-         f.Settings.UserAgent = "b";
-       })},
+      {{"--find-last", "--gap", "9", "--gap", "2147483647", "--time", "2147483647", "-A", "a", "-A", "b",
+        "h.example/1.jpg"},
+       Finding("h.example/1.jpg",
+               [](cli::FindLastRequest& f) {
+                 f.Gap = 2147483647;
+                 f.Settings.Timeout = std::chrono::seconds(2147483647);
+                 f.Settings.UserAgent = "b";
+               })},
       {{"--help", "--bogus"}, cli::ShowHelp{}},
       {{"1", "-h"}, cli::ShowHelp{}},
       {{"-V"}, cli::ShowVersion{}},
@@ -142,7 +174,8 @@ TEST(ParseArguments, CommandLinesThatAreRight) {
 
 // Each refusal is one line, "WHAT: WHY: what to type instead".
 TEST(ParseArguments, WrongUsageSaysWhatIsWrong) {
-  const std::string forms = "give ADDRESS LAST, or LAST alone", listed = "no such option: marbelo-page --help lists them";
+  const std::string forms = "give ADDRESS LAST, or LAST alone",
+                    listed = "no such option: marbelo-page --help lists them";
   const std::string whole = "not a whole number from 0 to 2147483647: give --width N";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "missing the last number: " + forms},
@@ -236,13 +269,15 @@ TEST(ParseArguments, SingleQuotesAsEachSystemsShellLeavesThem) {
   const Command quotedAddress = Parse({address, "20"}), quotedPattern = Parse({"--glob", pattern});
   const Command split = Parse({"--glob", "'https://h/[1-3]", "x.jpg'"}), open = Parse({"--glob", "https://h/[1-3]'"});
 #ifdef _WIN32
-  EXPECT_EQ(quotedAddress, Command(With(Request("https://h/p/017.jpg", "20"), [&](RunRequest& r) {
-              r.Notes = {address + ": taken without its single quotes, which cmd.exe passes on: quote with \"...\" there"};
-            })));
-  EXPECT_EQ(quotedPattern, Command(With(Request(std::nullopt, ""), [&](RunRequest& r) {
-              r.Glob = Native("https://h/[1-3].jpg");
-              r.Notes = {pattern + ": taken without its single quotes, which cmd.exe passes on: quote with \"...\" there"};
-            })));
+  EXPECT_EQ(
+      quotedAddress, Command(With(Request("https://h/p/017.jpg", "20"), [&](RunRequest& r) {
+        r.Notes = {address + ": taken without its single quotes, which cmd.exe passes on: quote with \"...\" there"};
+      })));
+  EXPECT_EQ(
+      quotedPattern, Command(With(Request(std::nullopt, ""), [&](RunRequest& r) {
+        r.Glob = Native("https://h/[1-3].jpg");
+        r.Notes = {pattern + ": taken without its single quotes, which cmd.exe passes on: quote with \"...\" there"};
+      })));
   EXPECT_EQ(split, Command(UsageError{"'https://h/[1-3]: a single quote opens it and none closes it: cmd.exe quotes "
                                       "with double quotes, give \"...\""}));
   EXPECT_EQ(open, Command(UsageError{"https://h/[1-3]': a single quote closes it and none opens it: cmd.exe quotes "
@@ -251,7 +286,8 @@ TEST(ParseArguments, SingleQuotesAsEachSystemsShellLeavesThem) {
   EXPECT_EQ(quotedAddress, Command(Request(address, "20")));
   EXPECT_EQ(quotedPattern, Command(With(Request(std::nullopt, ""), [&](RunRequest& r) { r.Glob = Native(pattern); })));
   EXPECT_EQ(split, Command(UsageError{"too many arguments with --glob, from 'x.jpg'' on: give --glob PATTERN alone"}));
-  EXPECT_EQ(open, Command(With(Request(std::nullopt, ""), [&](RunRequest& r) { r.Glob = Native("https://h/[1-3]'"); })));
+  EXPECT_EQ(open,
+            Command(With(Request(std::nullopt, ""), [&](RunRequest& r) { r.Glob = Native("https://h/[1-3]'"); })));
 #endif
 }
 

@@ -40,8 +40,8 @@ UniqueHandle InheritableFile(const fs::path& path, DWORD access, DWORD dispositi
   SECURITY_ATTRIBUTES inherit{};
   inherit.nLength = sizeof inherit;
   inherit.bInheritHandle = TRUE;
-  const HANDLE handle = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
   return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
@@ -122,15 +122,16 @@ ChildOutcome RunChild(const fs::path& program, const std::vector<std::string>& a
       ADD_FAILURE() << "cannot open the child's streams: error " << ::GetLastError();
       return outcome;
     }
-    RunWith(program, arguments, out.get(), err.get(), [] {}, outcome);
+    RunWith(
+        program, arguments, out.get(), err.get(), [] {}, outcome);
   }
   outcome.Out = ReadWholeFile(outPath);
   outcome.Err = ReadWholeFile(errPath);
   return outcome;
 }
 
-ChildOutcome RunChildReading(const fs::path& program, const std::vector<std::string>& arguments,
-                             const fs::path& folder, const OutputReader& reader) {
+ChildOutcome RunChildReading(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder,
+                             const OutputReader& reader) {
   const fs::path errPath = folder / "child-err";
   ChildOutcome outcome;
   {
@@ -145,27 +146,30 @@ ChildOutcome RunChildReading(const fs::path& program, const std::vector<std::str
     }
     UniqueHandle read(readEnd), write(writeEnd);
     ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    RunWith(program, arguments, write.get(), err.get(), [&] {
-      write.reset();  // the child holds the only writing end: its end is the pipe's end
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-      std::string piece(1 << 16, '\0');
-      for (;;) {
-        DWORD available = 0;
-        if (!::PeekNamedPipe(read.get(), nullptr, 0, nullptr, &available, nullptr)) break;  // ended
-        if (available == 0) {
-          if (std::chrono::steady_clock::now() > deadline) break;
-          ::Sleep(1);
-          continue;
-        }
-        DWORD got = 0;
-        if (!::ReadFile(read.get(), piece.data(), std::min<DWORD>(available, static_cast<DWORD>(piece.size())), &got,
-                        nullptr) ||
-            reader(std::string_view(piece.data(), got))) {
-          break;
-        }
-      }
-      read.reset();
-    }, outcome);
+    RunWith(
+        program, arguments, write.get(), err.get(),
+        [&] {
+          write.reset();  // the child holds the only writing end: its end is the pipe's end
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+          std::string piece(1 << 16, '\0');
+          for (;;) {
+            DWORD available = 0;
+            if (!::PeekNamedPipe(read.get(), nullptr, 0, nullptr, &available, nullptr)) break;  // ended
+            if (available == 0) {
+              if (std::chrono::steady_clock::now() > deadline) break;
+              ::Sleep(1);
+              continue;
+            }
+            DWORD got = 0;
+            if (!::ReadFile(read.get(), piece.data(), std::min<DWORD>(available, static_cast<DWORD>(piece.size())),
+                            &got, nullptr) ||
+                reader(std::string_view(piece.data(), got))) {
+              break;
+            }
+          }
+          read.reset();
+        },
+        outcome);
   }
   outcome.Err = ReadWholeFile(errPath);
   return outcome;
@@ -247,8 +251,8 @@ ChildOutcome RunChild(const fs::path& program, const std::vector<std::string>& a
   return outcome;
 }
 
-ChildOutcome RunChildReading(const fs::path& program, const std::vector<std::string>& arguments,
-                             const fs::path& folder, const OutputReader& reader) {
+ChildOutcome RunChildReading(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder,
+                             const OutputReader& reader) {
   const fs::path errPath = folder / "child-err";
   ChildOutcome outcome;
   int readEnd = -1;

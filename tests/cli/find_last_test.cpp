@@ -58,10 +58,13 @@ class FindLastTest : public testing::Test {
  protected:
   Utf8Text Find(const cli::CommandLinePage& page, RecordedStreams& streams, bool quiet = false) {
     NoWaiting waiter;
-    return cli::FindLast(page, request_, [&](const ProbeSettings& settings) {
-      settings_ = settings;
-      return std::make_unique<SeriesServer>(asked_);
-    }, waiter, streams, quiet);
+    return cli::FindLast(
+        page, request_,
+        [&](const ProbeSettings& settings) {
+          settings_ = settings;
+          return std::make_unique<SeriesServer>(asked_);
+        },
+        waiter, streams, quiet);
   }
 
   cli::FindLastRequest request_;

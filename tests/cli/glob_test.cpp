@@ -22,7 +22,8 @@ TEST(Glob, PageAndListOfEveryAddressInCurlsOrder) {
       "<a href=\"http://h/c1/%D0%B6b.jpg\">&#1078;b.jpg</a><br>\r\n"
       "<a href=\"http://h/c2/%D0%B6a.jpg\">&#1078;a.jpg</a><br>\r\n"
       "<a href=\"http://h/c2/%D0%B6b.jpg\">&#1078;b.jpg</a><br>\r\n");
-  const std::string list = "http://h/c1/%D0%B6a.jpg\nhttp://h/c1/%D0%B6b.jpg\nhttp://h/c2/%D0%B6a.jpg\nhttp://h/c2/%D0%B6b.jpg\n";
+  const std::string list =
+      "http://h/c1/%D0%B6a.jpg\nhttp://h/c1/%D0%B6b.jpg\nhttp://h/c2/%D0%B6a.jpg\nhttp://h/c2/%D0%B6b.jpg\n";
   const std::string crlfList =
       "http://h/c1/%D0%B6a.jpg\r\nhttp://h/c1/%D0%B6b.jpg\r\nhttp://h/c2/%D0%B6a.jpg\r\nhttp://h/c2/%D0%B6b.jpg\r\n";
 
@@ -36,7 +37,9 @@ TEST(Glob, PageAndListOfEveryAddressInCurlsOrder) {
   EXPECT_EQ(ReadWholeFile(folder.Path() / "page.htm"), page);
 
   const std::pair<std::vector<std::string>, std::string> outputs[] = {
-      {{"--glob", pattern}, page}, {{"--list", "--glob", pattern}, list}, {{"--list", "--crlf", "--glob", pattern}, crlfList}};
+      {{"--glob", pattern}, page},
+      {{"--list", "--glob", pattern}, list},
+      {{"--list", "--crlf", "--glob", pattern}, crlfList}};
   for (const auto& [arguments, expected] : outputs) {
     const ChildOutcome outcome = RunChild(MARBELO_PAGE_EXE, arguments, folder.Path());
     EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
@@ -61,7 +64,8 @@ TEST(Glob, ABadPatternIsRefusedBeforeAnyOutputWithItsPosition) {
       {"http://h/[A-z]", "bad pattern at position 13: a range of letters spans at most 26 characters"},
       {"http://h/[1-\n3]", "bad pattern at position 13: expected a number after '-'"},
       {"http://h/[1::2::3]/", "bad pattern at position 12: expected '-' after the range's first number"},
-      {"http://[fe80::1%25abcdefghijklmnop]/", "bad pattern at position 10: expected '-' after the range's first letter"},
+      {"http://[fe80::1%25abcdefghijklmnop]/",
+       "bad pattern at position 10: expected '-' after the range's first letter"},
       // The place of a character as the user counts them.
       {"\xE6\x97\xA5\xD0\xB6{a", "bad pattern at position 3: '{' is not closed"},
   };

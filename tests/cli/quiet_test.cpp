@@ -72,9 +72,8 @@ std::pair<std::string, int> ErrOf(const std::vector<std::string>& arguments) {
 }
 
 TEST(Quiet, SilencesEveryNote) {
-  const std::vector<std::string> run = {"-o", "page.htm",
-                                        "https://r.example/url?q=https%3A%2F%2Fh.example%2Fp%2FIMG_2019_0017.jpg",
-                                        "18"};
+  const std::vector<std::string> run = {
+      "-o", "page.htm", "https://r.example/url?q=https%3A%2F%2Fh.example%2Fp%2FIMG_2019_0017.jpg", "18"};
   EXPECT_EQ(ErrOf(run).first,
             "marbelo-page: taking the address carried in the query of "
             "'https://r.example/url?q=https%3A%2F%2Fh.example%2Fp%2FIMG_2019_0017.jpg': "
@@ -91,10 +90,13 @@ TEST(Quiet, SilencesEveryNote) {
 TEST(Quiet, SilencesWhatTheSearchFound) {
   const std::vector<std::string> run = {"-o", "page.htm", "--find-last", "https://h.example/p/IMG_2019_0017.jpg"};
   const auto [said, asked] = ErrOf(run);
-  EXPECT_EQ(said, "marbelo-page: counting the 0017 in IMG_2019_0017.jpg, not the 2019; --glob counts another, as in "
-                  "--glob 'https://h.example/p/IMG_[2019-LAST]_0017.jpg'\n"
-                  "marbelo-page: found 0017 \u2026 0019 in " + std::to_string(asked) + " requests\n"
-                  "marbelo-page: \"page.htm\" is now yours: its owner could not be kept\n");
+  EXPECT_EQ(said,
+            "marbelo-page: counting the 0017 in IMG_2019_0017.jpg, not the 2019; --glob counts another, as in "
+            "--glob 'https://h.example/p/IMG_[2019-LAST]_0017.jpg'\n"
+            "marbelo-page: found 0017 \u2026 0019 in " +
+                std::to_string(asked) +
+                " requests\n"
+                "marbelo-page: \"page.htm\" is now yours: its owner could not be kept\n");
   std::vector<std::string> quiet = run;
   quiet.insert(quiet.begin(), "-q");
   EXPECT_EQ(ErrOf(quiet).first, "");

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TextView text(reinterpret_cast<const char*>(data), size);
   const std::optional<AddressParts> split = marbelo::SplitCopiedAddress(marbelo::Cp1251Text(text));
   const bool should = ShouldSplit(text);
-  MARBELO_FUZZ_CHECK(split.has_value() == should,
-                     Escaped(text) + (should ? " should split" : " should not split"));
+  MARBELO_FUZZ_CHECK(split.has_value() == should, Escaped(text) + (should ? " should split" : " should not split"));
   if (!split) return 0;
 
   const AddressParts& p = *split;

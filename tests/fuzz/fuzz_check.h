@@ -38,7 +38,7 @@ inline std::string Escaped(std::string_view bytes) {
 }  // namespace marbelo::fuzz
 
 // The detail is only built when the property is broken.
-#define MARBELO_FUZZ_CHECK(condition, detail)                                   \
-  do {                                                                          \
+#define MARBELO_FUZZ_CHECK(condition, detail)                                          \
+  do {                                                                                 \
     if (!(condition)) ::marbelo::fuzz::Fail(__FILE__, __LINE__, #condition, (detail)); \
   } while (false)

@@ -27,10 +27,10 @@ using marbelo::TextView;
 using marbelo::fuzz::Escaped;
 
 constexpr std::int64_t kAnchors[] = {
-    0,          1,           -1,         9,           -9,           10,          -10,         99,
-    -99,        100,         -100,       999,         -1000,        9999,        100000,      -99999,
-    999999,     9999999,     -9999999,   99999999,    999999999,    -999999999,  1000000000,  -1000000000,
-    2147483647, -2147483648, 2147483000, -2147483000, 1999999999,   -1999999999, 65535,       -65536,
+    0,          1,           -1,         9,           -9,         10,          -10,        99,
+    -99,        100,         -100,       999,         -1000,      9999,        100000,     -99999,
+    999999,     9999999,     -9999999,   99999999,    999999999,  -999999999,  1000000000, -1000000000,
+    2147483647, -2147483648, 2147483000, -2147483000, 1999999999, -1999999999, 65535,      -65536,
 };
 constexpr std::int64_t kWindow = 4000;
 constexpr std::int64_t kMostLinks = 3000;
@@ -157,8 +157,9 @@ void CheckBuild(FuzzedDataProvider& in) {
   const auto perLink = static_cast<std::int64_t>(40 + folder.size() + 2 * extension.size() + 2 * (width + 11));
   if (links * perLink > kMostPageBytes) return;
 
-  const std::optional<std::uint64_t> bytes = marbelo::LinkPageByteCount(
-      marbelo::test::RequestOf(folder, firstText, lastText, zeros, extension), marbelo::PageNumbers{first, last, width});
+  const std::optional<std::uint64_t> bytes =
+      marbelo::LinkPageByteCount(marbelo::test::RequestOf(folder, firstText, lastText, zeros, extension),
+                                 marbelo::PageNumbers{first, last, width});
   MARBELO_FUZZ_CHECK(bytes.has_value(), "no size for " + inputs);
 
   marbelo::PageLines lines;
@@ -186,7 +187,8 @@ void CheckBuild(FuzzedDataProvider& in) {
   const TextView page = lines.Text();
   MARBELO_FUZZ_CHECK(page.size() == *bytes,
                      inputs + ": " + std::to_string(page.size()) + " bytes, counted " + std::to_string(*bytes));
-  MARBELO_FUZZ_CHECK(lines.Count() == static_cast<std::size_t>(links + 4), inputs + ": " + std::to_string(lines.Count()) + " lines");
+  MARBELO_FUZZ_CHECK(lines.Count() == static_cast<std::size_t>(links + 4),
+                     inputs + ": " + std::to_string(lines.Count()) + " lines");
   MARBELO_FUZZ_CHECK(display.Calls() == 1 + links, inputs + ": " + std::to_string(display.Calls()) + " progress calls");
 
   PageReader reader(page, inputs);
@@ -195,7 +197,8 @@ void CheckBuild(FuzzedDataProvider& in) {
     const Text number = marbelo::PadWithZeros(marbelo::IntToText(static_cast<std::int32_t>(n)), width);
     const Text plain = std::to_string(n);
     const Text padded = Text(width > plain.size() ? width - plain.size() : 0, '0') + plain;
-    MARBELO_FUZZ_CHECK(number == padded, std::to_string(n) + " padded to " + std::to_string(width) + " is " + Escaped(number));
+    MARBELO_FUZZ_CHECK(number == padded,
+                       std::to_string(n) + " padded to " + std::to_string(width) + " is " + Escaped(number));
     reader.Expect("<a href=\"", "link", n);
     reader.Expect(folder, "link", n);
     reader.Expect(number, "link", n);
@@ -211,7 +214,8 @@ void CheckBuild(FuzzedDataProvider& in) {
   if (links > 0) {
     const marbelo::GaugeModel& gauge = display.Model();
     MARBELO_FUZZ_CHECK(gauge.Progress() == last, inputs + ": the gauge ends at " + std::to_string(gauge.Progress()));
-    MARBELO_FUZZ_CHECK(gauge.Percent() == (last == 0 ? 0 : 100), inputs + ": " + std::to_string(gauge.Percent()) + " %");
+    MARBELO_FUZZ_CHECK(gauge.Percent() == (last == 0 ? 0 : 100),
+                       inputs + ": " + std::to_string(gauge.Percent()) + " %");
   }
 }
 

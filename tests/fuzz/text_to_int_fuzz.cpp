@@ -82,7 +82,9 @@ std::optional<std::int32_t> Read(TextView text) {
 void CheckAgainstRules(TextView text) {
   const std::optional<std::int32_t> got = Read(text);
   const std::optional<std::int32_t> want = SlowRead(text);
-  const auto show = [](const std::optional<std::int32_t>& v) { return v ? std::to_string(*v) : std::string("refused"); };
+  const auto show = [](const std::optional<std::int32_t>& v) {
+    return v ? std::to_string(*v) : std::string("refused");
+  };
   MARBELO_FUZZ_CHECK(got == want, "text " + Escaped(text) + ": TextToInt " + show(got) + ", the rules " + show(want));
 }
 

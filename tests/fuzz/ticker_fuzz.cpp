@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto ticks = in.ConsumeIntegralInRange<std::int64_t>(0, 3 * n + 40);
   for (std::int64_t tick = 1; tick <= ticks; ++tick) {
     state = marbelo::TickerStep(state.Counter, state.Shown, tickerText);
-    MARBELO_FUZZ_CHECK(ShowsItsCounter(tickerText, state), "tick " + std::to_string(tick) + ", " + Show(tickerText, state));
-    MARBELO_FUZZ_CHECK(state.Counter == (tick - 1) % n + 1, "tick " + std::to_string(tick) + ", " + Show(tickerText, state));
+    MARBELO_FUZZ_CHECK(ShowsItsCounter(tickerText, state),
+                       "tick " + std::to_string(tick) + ", " + Show(tickerText, state));
+    MARBELO_FUZZ_CHECK(state.Counter == (tick - 1) % n + 1,
+                       "tick " + std::to_string(tick) + ", " + Show(tickerText, state));
   }
 
   // Whatever the label and the counter hold, one tick follows the rules, and
@@ -71,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TickerState expected = RuleStep(odd, tickerText);
   MARBELO_FUZZ_CHECK(stepped == expected, "from " + Show(tickerText, odd) + " to " + Show(tickerText, stepped));
   state = stepped;
-  for (std::int64_t tick = 2; tick <= n + 1; ++tick) state = marbelo::TickerStep(state.Counter, state.Shown, tickerText);
-  MARBELO_FUZZ_CHECK(ShowsItsCounter(tickerText, state), "from " + Show(tickerText, odd) + " to " + Show(tickerText, state));
+  for (std::int64_t tick = 2; tick <= n + 1; ++tick)
+    state = marbelo::TickerStep(state.Counter, state.Shown, tickerText);
+  MARBELO_FUZZ_CHECK(ShowsItsCounter(tickerText, state),
+                     "from " + Show(tickerText, odd) + " to " + Show(tickerText, state));
   return 0;
 }

@@ -90,7 +90,8 @@ TEST(CreateErrorMessage, DropsTrailingBlanksLineBreaksAndFullStops) {
                         Case{"The media is write protected. \r\n.", "The media is write protected"},
                         Case{"Stopped...  ", "Stopped"}, Case{"Tabbed\t", "Tabbed"},
                         Case{"Version 1.2 refused", "Version 1.2 refused"}, Case{" . \r\n", ""}, Case{"", ""}}) {
-    EXPECT_EQ(CreateErrorMessage(PathFromAscii("list.htm"), c.description), std::string("Cannot create file \"list.htm\". ") + c.reason)
+    EXPECT_EQ(CreateErrorMessage(PathFromAscii("list.htm"), c.description),
+              std::string("Cannot create file \"list.htm\". ") + c.reason)
         << c.description;
   }
 }
@@ -100,7 +101,6 @@ TEST(CreateErrorMessage, NamesThePathInUtf8) {
   EXPECT_EQ(CreateErrorMessage(path, "Denied."),
             "Cannot create file \"\xD1\x81\xD0\xBF\xD0\xB8\xD1\x81\xD0\xBE\xD0\xBA.htm\". Denied");
 }
-
 
 TEST_F(PageFileTest, ASaveLeavesOnlyThePage) {
   const fs::path path = folder_ / "list.htm";

@@ -41,9 +41,9 @@ using test::CheckStepCase;
 using test::FolderContents;
 using test::Outcome;
 using test::ReadWholeFile;
+using test::ScratchFolder;
 using test::Step;
 using test::StepCase;
-using test::ScratchFolder;
 
 PageLines Page(const std::string& line) { return test::OneLinePage(line); }
 
@@ -160,13 +160,14 @@ std::optional<ReadOnlyOutcome> SaveOntoAReadOnlyFileSystem(const fs::path& mount
   ::close(channel[1]);
   std::string text;
   char buffer[512];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   std::vector<std::string> fields;
-  for (std::size_t from = 0;; ) {
+  for (std::size_t from = 0;;) {
     const std::size_t to = text.find('\0', from);
     fields.push_back(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
     if (to == std::string::npos) break;

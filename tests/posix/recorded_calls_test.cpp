@@ -38,9 +38,9 @@ std::string FlagsOf(int flags) {
   std::string names = (flags & O_ACCMODE) == O_WRONLY ? "WRONLY" : (flags & O_ACCMODE) == O_RDWR ? "RDWR" : "RDONLY";
   flags &= ~O_ACCMODE;
   const std::pair<int, const char*> known[] = {
-      {O_CREAT, "CREAT"},       {O_EXCL, "EXCL"},         {O_TRUNC, "TRUNC"},     {O_APPEND, "APPEND"},
-      {O_NOFOLLOW, "NOFOLLOW"}, {O_DIRECTORY, "DIRECTORY"}, {O_CLOEXEC, "CLOEXEC"}, {O_NOCTTY, "NOCTTY"},
-      {O_NONBLOCK, "NONBLOCK"},
+      {O_CREAT, "CREAT"},     {O_EXCL, "EXCL"},         {O_TRUNC, "TRUNC"},
+      {O_APPEND, "APPEND"},   {O_NOFOLLOW, "NOFOLLOW"}, {O_DIRECTORY, "DIRECTORY"},
+      {O_CLOEXEC, "CLOEXEC"}, {O_NOCTTY, "NOCTTY"},     {O_NONBLOCK, "NONBLOCK"},
 #ifdef __linux__
       {O_PATH, "PATH"},
 #endif
@@ -68,10 +68,10 @@ class RecordingCalls : public SystemCalls {
  public:
   std::vector<std::string> calls;
   bool unnamedFiles = true;
-  bool chmodMissing = false;  // a file system without permissions of its own (FAT through FUSE)
-  bool folderRefused = false;  // the folder says this user may add no file
+  bool chmodMissing = false;    // a file system without permissions of its own (FAT through FUSE)
+  bool folderRefused = false;   // the folder says this user may add no file
   bool readOnlySystem = false;  // the folder's file system says it is read-only
-  int inodeFlags = -1;  // -1: the system's own
+  int inodeFlags = -1;          // -1: the system's own
   // Each file made, and the permissions it was asked to have.
   std::vector<std::pair<std::string, mode_t>> modes;
 
@@ -232,21 +232,23 @@ class RecordedCallsTest : public ::testing::Test {
 #ifdef O_TMPFILE
 TEST_F(RecordedCallsTest, AnUnnamedTemporaryInTheHeldFolderIsFlushedNamedAndRenamedThereAndTheFolderFlushed) {
   Save(page_);
-  EXPECT_EQ(calls_.Writing(), (std::vector<std::string>{
-                                  "Open(FOLDER/, RDONLY|DIRECTORY|CLOEXEC) = fd1",
-                                  "OpenAt(fd1, list.htm, WRONLY|NOFOLLOW|CLOEXEC|NOCTTY|NONBLOCK) = fd2",  // may it be written?
-                                  "Close(fd2)",
-                                  "OpenAt(fd1, ., WRONLY|TMPFILE|CLOEXEC|NOCTTY) = fd3",
-                                  "Write(fd3, 4)",
-                                  "OpenAt(fd1, list.htm, RDONLY|NOFOLLOW|CLOEXEC|NOCTTY|NONBLOCK) = fd4",  // what it kept beside its content
-                                  "Close(fd4)",
-                                  "Sync(fd3)",
-                                  "LinkAt(fd3, fd1, .tmp)",
-                                  "Close(fd3)",
-                                  "RenameAt(fd1, .tmp, list.htm)",
-                                  "Sync(fd1)",
-                                  "Close(fd1)",
-                              }));
+  EXPECT_EQ(
+      calls_.Writing(),
+      (std::vector<std::string>{
+          "Open(FOLDER/, RDONLY|DIRECTORY|CLOEXEC) = fd1",
+          "OpenAt(fd1, list.htm, WRONLY|NOFOLLOW|CLOEXEC|NOCTTY|NONBLOCK) = fd2",  // may it be written?
+          "Close(fd2)",
+          "OpenAt(fd1, ., WRONLY|TMPFILE|CLOEXEC|NOCTTY) = fd3",
+          "Write(fd3, 4)",
+          "OpenAt(fd1, list.htm, RDONLY|NOFOLLOW|CLOEXEC|NOCTTY|NONBLOCK) = fd4",  // what it kept beside its content
+          "Close(fd4)",
+          "Sync(fd3)",
+          "LinkAt(fd3, fd1, .tmp)",
+          "Close(fd3)",
+          "RenameAt(fd1, .tmp, list.htm)",
+          "Sync(fd1)",
+          "Close(fd1)",
+      }));
   EXPECT_EQ(test::ReadWholeFile(page_), "page");
 }
 

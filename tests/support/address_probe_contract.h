@@ -44,9 +44,7 @@ class TrustedTestAuthority {
 template <typename Probe>
 class AddressProbeContract : public ::testing::Test {
  protected:
-  std::unique_ptr<AddressProbe> Make(ProbeSettings settings = Quick()) {
-    return std::make_unique<Probe>(settings);
-  }
+  std::unique_ptr<AddressProbe> Make(ProbeSettings settings = Quick()) { return std::make_unique<Probe>(settings); }
   static ProbeSettings Quick() {
     ProbeSettings settings;
     settings.Timeout = std::chrono::seconds(10);
@@ -187,8 +185,8 @@ TYPED_TEST_P(AddressProbeContract, FollowsNoRedirectToAnotherSite) {
   const ProbeAnswer answer = probe->Ask(this->server.Http(this->At("elsewhere/s-3/01.jpg")), 64);
   EXPECT_EQ(answer.Status, 302);
   EXPECT_EQ(answer.Stop, Unfollowed::OtherSite);
-  EXPECT_EQ(answer.Location, "http://localhost:" + std::to_string(this->server.HttpPort()) + "/" + this->Tag() +
-                                 "/s-3/01.jpg");
+  EXPECT_EQ(answer.Location,
+            "http://localhost:" + std::to_string(this->server.HttpPort()) + "/" + this->Tag() + "/s-3/01.jpg");
   EXPECT_EQ(answer.Requests, 1);
   EXPECT_EQ(this->Counts()["requests"], "1");
 }
@@ -249,8 +247,8 @@ TYPED_TEST_P(AddressProbeContract, FindsTheSeriesEndOnTheServer) {
   struct Row {
     std::string rules;
     std::int64_t first;
-    std::int64_t last;      // -1: refused
-    std::string refusal;    // the refusal's start
+    std::int64_t last;    // -1: refused
+    std::string refusal;  // the refusal's start
   };
   const Row rows[] = {
       {"s-1", 1, 1, ""},
@@ -289,14 +287,14 @@ TYPED_TEST_P(AddressProbeContract, FindsTheSeriesEndOnTheServer) {
     EXPECT_EQ(end.Last, row.last);
     EXPECT_EQ(std::to_string(end.Requests), counts["requests"]);
     EXPECT_EQ(counts["connections"], "1");
-    std::cout << "[ counts   ] " << row.rules << " from " << row.first << ": last " << end.Last << ", "
-              << end.Requests << " requests, " << end.Asked << " answers\n";
+    std::cout << "[ counts   ] " << row.rules << " from " << row.first << ": last " << end.Last << ", " << end.Requests
+              << " requests, " << end.Asked << " answers\n";
   }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(AddressProbeContract, FindsTheSeriesEndOnTheServer, TellsAnExistingAddressFromAMissingOneOnOneConnection,
-                            SendsTheUserAgentRefererAndHeadersGiven,
-                            AsksByARangeWhereHeadIsRefusedAndByGetFromThenOn,
+REGISTER_TYPED_TEST_SUITE_P(AddressProbeContract, FindsTheSeriesEndOnTheServer,
+                            TellsAnExistingAddressFromAMissingOneOnOneConnection,
+                            SendsTheUserAgentRefererAndHeadersGiven, AsksByARangeWhereHeadIsRefusedAndByGetFromThenOn,
                             ReadsNoMoreThanTheRangeOfABodySentWhole, FollowsRedirectsWithinTheSiteUpToFive,
                             FollowsNoRedirectToAnotherSite, GivesRetryAfterInSeconds,
                             GivesUpOnAServerThatHangsAtTheTimeout, VerifiesTheServersCertificate,

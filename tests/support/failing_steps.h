@@ -21,8 +21,24 @@
 namespace marbelo::test {
 
 enum class Step {
-  Inspect, OpenAsItStands, OpenDescriptor, OpenFolder, CheckNewFiles, CheckReplaceable, CreateUnnamed,
-  CreateTemporary, OpenInPlace, Write, KeepAttributes, Flush, Link, Keep, Close, Replace, FlushFolder, Remove
+  Inspect,
+  OpenAsItStands,
+  OpenDescriptor,
+  OpenFolder,
+  CheckNewFiles,
+  CheckReplaceable,
+  CreateUnnamed,
+  CreateTemporary,
+  OpenInPlace,
+  Write,
+  KeepAttributes,
+  Flush,
+  Link,
+  Keep,
+  Close,
+  Replace,
+  FlushFolder,
+  Remove
 };
 
 struct StepFailure {

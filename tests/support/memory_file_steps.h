@@ -28,7 +28,7 @@ class MemoryFileSteps : public FileSteps {
   // What stands where: files, devices and links by path; folders by path.
   std::map<std::string, Entry> files;
   std::set<std::string> folders;
-  bool unnamedFiles = true;  // the system has files with no name (O_TMPFILE)
+  bool unnamedFiles = true;      // the system has files with no name (O_TMPFILE)
   bool newFilesRefused = false;  // the folder takes no new file, or lets none take another's place
   // Each call, as "Step(argument)", in order.
   std::vector<std::string> calls;
@@ -37,9 +37,7 @@ class MemoryFileSteps : public FileSteps {
     files[path] = Entry{TargetKind::RegularFile, std::move(content), std::move(attributes), ""};
   }
   void PutDevice(const std::string& path, TargetKind kind) { files[path] = Entry{kind, "", "", ""}; }
-  void PutLink(const std::string& path, const std::string& to) {
-    files[path] = Entry{TargetKind::Missing, "", "", to};
-  }
+  void PutLink(const std::string& path, const std::string& to) { files[path] = Entry{TargetKind::Missing, "", "", to}; }
 
   std::error_code Inspect(const NativePath& path, Target& target) override {
     std::string at = Ascii(path);
@@ -80,7 +78,9 @@ class MemoryFileSteps : public FileSteps {
     calls.push_back("CheckNewFiles");
     return newFilesRefused ? std::make_error_code(std::errc::operation_not_permitted) : std::error_code();
   }
-  void RemoveLeftTemporaries(Folder& folder) override { calls.push_back("RemoveLeftTemporaries(" + PathOf(folder) + ")"); }
+  void RemoveLeftTemporaries(Folder& folder) override {
+    calls.push_back("RemoveLeftTemporaries(" + PathOf(folder) + ")");
+  }
   std::error_code CheckReplaceable(Folder& folder, const NativePath& name) override {
     calls.push_back("CheckReplaceable(" + In(folder, name) + ")");
     return {};

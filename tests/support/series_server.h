@@ -55,12 +55,8 @@ class SeriesServer {
   std::string Https(const std::string& path, const std::string& host = "localhost") const {
     return Address("https", host, HttpsPort(), path);
   }
-  std::string WrongName(const std::string& path) const {
-    return Address("https", "localhost", WrongNamePort(), path);
-  }
-  std::string Untrusted(const std::string& path) const {
-    return Address("https", "localhost", UntrustedPort(), path);
-  }
+  std::string WrongName(const std::string& path) const { return Address("https", "localhost", WrongNamePort(), path); }
+  std::string Untrusted(const std::string& path) const { return Address("https", "localhost", UntrustedPort(), path); }
   std::string Closed(const std::string& path) const { return Address("http", "127.0.0.1", ClosedPort(), path); }
 
   // What the server counted for TAG's requests so far (requests, heads,
@@ -89,8 +85,9 @@ class SeriesServer {
   SeriesServer() {
     const char* where = std::getenv("MARBELO_SERIES_SERVER");
     if (where == nullptr) {
-      throw std::runtime_error("MARBELO_SERIES_SERVER is not set: run the program as CTest does, under "
-                               "series_server.py --around");
+      throw std::runtime_error(
+          "MARBELO_SERIES_SERVER is not set: run the program as CTest does, under "
+          "series_server.py --around");
     }
     Read(where);
   }
@@ -116,8 +113,8 @@ class SeriesServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    std::vector<std::string> words = {MARBELO_PYTHON, MARBELO_SERIES_SERVER_SCRIPT, "--state",
-                                      scratch_->Path().string(), "--limit", "900"};
+    std::vector<std::string> words = {
+        MARBELO_PYTHON, MARBELO_SERIES_SERVER_SCRIPT, "--state", scratch_->Path().string(), "--limit", "900"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -12,8 +12,19 @@
 namespace marbelo::test {
 
 // Why a step fails, as any system can say it.
-enum class Why { NotFound, AccessDenied, NotPermitted, ReadOnly, Busy, DiskFull, QuotaExceeded, NameTaken, IoError,
-                 LinkLoop, NotSupported };
+enum class Why {
+  NotFound,
+  AccessDenied,
+  NotPermitted,
+  ReadOnly,
+  Busy,
+  DiskFull,
+  QuotaExceeded,
+  NameTaken,
+  IoError,
+  LinkLoop,
+  NotSupported
+};
 
 struct RowFailure {
   Step step;
@@ -43,16 +54,24 @@ inline const std::vector<StepRow>& SharedStepRows() {
       // "not permitted"), and writing over the old page would lose it.
       {"NoNewFileInTheFolder", {{CreateUnnamed, AccessDenied}}, false, Outcome::CreateError},
       {"TemporaryRefusedKeepsTheOldPage", {{CreateUnnamed, AccessDenied}}, true, Outcome::CreateError},
-      {"NamedTemporaryNotPermittedKeepsTheOldPage", {{CreateUnnamed, NotSupported}, {CreateTemporary, NotPermitted}},
-       true, Outcome::CreateError},
-      {"NamedTemporaryOnAReadOnlyMedium", {{CreateUnnamed, NotSupported}, {CreateTemporary, ReadOnly}}, true,
+      {"NamedTemporaryNotPermittedKeepsTheOldPage",
+       {{CreateUnnamed, NotSupported}, {CreateTemporary, NotPermitted}},
+       true,
+       Outcome::CreateError},
+      {"NamedTemporaryOnAReadOnlyMedium",
+       {{CreateUnnamed, NotSupported}, {CreateTemporary, ReadOnly}},
+       true,
        Outcome::CreateError},
       // A full disk (no block, no inode, no quota left) is never a reason to write over the old page.
       {"DiskFullRefusesTheSave", {{CreateUnnamed, DiskFull}}, true, Outcome::CreateError},
       {"QuotaExceededRefusesTheSave", {{CreateUnnamed, QuotaExceeded}}, true, Outcome::CreateError},
-      {"NamedTemporaryOnAFullDisk", {{CreateUnnamed, NotSupported}, {CreateTemporary, DiskFull}}, true,
+      {"NamedTemporaryOnAFullDisk",
+       {{CreateUnnamed, NotSupported}, {CreateTemporary, DiskFull}},
+       true,
        Outcome::CreateError},
-      {"EveryTemporaryNameTaken", {{CreateUnnamed, NotSupported}, {CreateTemporary, NameTaken}}, true,
+      {"EveryTemporaryNameTaken",
+       {{CreateUnnamed, NotSupported}, {CreateTemporary, NameTaken}},
+       true,
        Outcome::CreateError},
       // The folder itself says it takes no new file, or lets none take another's place: the page itself is
       // written, and a failure then says it is incomplete.
@@ -80,13 +99,19 @@ inline const std::vector<StepRow>& SharedStepRows() {
       // After the rename: the new page stands, and the failure says it may not survive a crash.
       {"FolderFlushFails", {{FlushFolder, IoError}}, true, Outcome::UnflushedNewPage},
       // The same with a named temporary file, where the system has no unnamed ones.
-      {"NamedTemporaryDiskFullWhileWriting", {{CreateUnnamed, NotSupported}, {Write, DiskFull}}, true,
+      {"NamedTemporaryDiskFullWhileWriting",
+       {{CreateUnnamed, NotSupported}, {Write, DiskFull}},
+       true,
        Outcome::WriteError},
       {"NamedTemporaryFlushFails", {{CreateUnnamed, NotSupported}, {Flush, IoError}}, true, Outcome::WriteError},
       {"NamedTemporaryCloseFails", {{CreateUnnamed, NotSupported}, {Close, DiskFull}}, true, Outcome::WriteError},
-      {"NamedTemporaryAttributesNotKept", {{CreateUnnamed, NotSupported}, {KeepAttributes, NotPermitted}}, true,
+      {"NamedTemporaryAttributesNotKept",
+       {{CreateUnnamed, NotSupported}, {KeepAttributes, NotPermitted}},
+       true,
        Outcome::CreateError},
-      {"NamedTemporaryRenameRefused", {{CreateUnnamed, NotSupported}, {Replace, AccessDenied}}, true,
+      {"NamedTemporaryRenameRefused",
+       {{CreateUnnamed, NotSupported}, {Replace, AccessDenied}},
+       true,
        Outcome::CreateError},
       {"NamedTemporaryKeepRefused", {{CreateUnnamed, NotSupported}, {Keep, AccessDenied}}, true, Outcome::CreateError},
       {"NamedTemporarySaved", {{CreateUnnamed, NotSupported}}, true, Outcome::Saved},
@@ -100,7 +125,8 @@ std::vector<StepCase> StepCasesOf(const std::vector<StepRow>& rows, CodeOf code)
   std::vector<StepCase> cases;
   for (const StepRow& row : rows) {
     StepCase c{row.name, {}, row.earlierPage, row.outcome};
-    for (const RowFailure& failure : row.failures) c.failures.push_back({failure.step, code(failure.why), failure.succeedFirst});
+    for (const RowFailure& failure : row.failures)
+      c.failures.push_back({failure.step, code(failure.why), failure.succeedFirst});
     cases.push_back(c);
   }
   return cases;

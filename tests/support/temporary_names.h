@@ -15,9 +15,9 @@ bool IsTemporaryName(std::basic_string_view<Char> name) {
   if (name.size() != kTemporaryNameLength) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const Char c = name[i];
-    const bool fits = i < start.size()                  ? c == static_cast<Char>(start[i])
-                      : i >= name.size() - end.size()   ? c == static_cast<Char>(end[i - (name.size() - end.size())])
-                                                        : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    const bool fits = i < start.size()                ? c == static_cast<Char>(start[i])
+                      : i >= name.size() - end.size() ? c == static_cast<Char>(end[i - (name.size() - end.size())])
+                                                      : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
     if (!fits) return false;
   }
   return true;

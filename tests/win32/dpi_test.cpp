@@ -59,9 +59,9 @@ TEST(PerMonitorAwareness, HoldsForTheThreadsNewWindowsWhileItLives) {
     const win::PerMonitorAwareness scope;
     // Version 2 where the system knows it (Wine 8 does not: version 1 there).
     const bool v2 = ::IsValidDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    EXPECT_TRUE(::AreDpiAwarenessContextsEqual(::GetThreadDpiAwarenessContext(),
-                                               v2 ? DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
-                                                  : DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE));
+    EXPECT_TRUE(
+        ::AreDpiAwarenessContextsEqual(::GetThreadDpiAwarenessContext(), v2 ? DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+                                                                            : DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE));
     const win::UniqueWindow window = PlainWindow(WS_POPUP);
     EXPECT_EQ(::GetAwarenessFromDpiAwarenessContext(::GetWindowDpiAwarenessContext(window.get())),
               DPI_AWARENESS_PER_MONITOR_AWARE);

@@ -128,8 +128,9 @@ TEST_F(Win32PageFileStoreTest, ADevicesNameAsAPageIsRefusedUnlessGivenAsAFilesLo
     fs::path path;
     const char* device;
   } cases[] = {
-      {folder / L"aux.htm", "AUX"},      {folder / L"COM1.htm", "COM1"}, {folder / L"aux .htm", "AUX"},
-      {folder / L"Lpt9.txt.htm", "LPT9"}, {folder / L"nul.", "NUL"},      {folder / L"COM\u00B9.htm", "COM\u00B9"},
+      {folder / L"aux.htm", "AUX"},  {folder / L"COM1.htm", "COM1"},
+      {folder / L"aux .htm", "AUX"}, {folder / L"Lpt9.txt.htm", "LPT9"},
+      {folder / L"nul.", "NUL"},     {folder / L"COM\u00B9.htm", "COM\u00B9"},
       {L"con.htm", "CON"},
   };
   for (const auto& c : cases) {
@@ -276,7 +277,8 @@ TEST_F(Win32PageFileStoreTest, ATemporaryFileNoSaveHoldsIsTakenAwayByTheNextSave
   const fs::path left = folder_.Path() / L".marbelo-0123abcd.tmp", held = folder_.Path() / L".marbelo-89abcdef.tmp";
   const fs::path other = folder_.Path() / L".marbelo-keep.tmp";
   for (const fs::path& name : {left, held, other}) {
-    win::UniqueFile made(::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    win::UniqueFile made(
+        ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
     ASSERT_TRUE(made.valid()) << name.string();
   }
   {

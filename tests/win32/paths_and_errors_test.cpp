@@ -54,12 +54,28 @@ TEST(DeviceNames, AreRefusedAsFileNamesWithAnythingAfterThem) {
     const wchar_t* name;
     const char* device;  // empty: no refusal
   } cases[] = {
-      {L"aux.htm", "AUX"},       {L"AUX.HTM", "AUX"},        {L"aux .htm", "AUX"},     {L"Com1.htm", "COM1"},
-      {L"com9.x.y", "COM9"},     {L"LPT1 ", "LPT1"},         {L"nul.", "NUL"},         {L"prn:stream", "PRN"},
-      {L"COM\u00B2.htm", "COM\u00B2"}, {L"lpt\u00B3.txt", "LPT\u00B3"}, {L"conout$.htm", "CONOUT$"}, {L"con.", "CON"},
-      {L"NUL", ""},              {L"con", ""},               {L"COM1", ""},            {L"auxx.htm", ""},
-      {L"com10.htm", ""},        {L"com0.htm", ""},          {L" aux.htm", ""},        {L"page.htm", ""},
-      {L"aux_1.htm", ""},        {L"", ""},
+      {L"aux.htm", "AUX"},
+      {L"AUX.HTM", "AUX"},
+      {L"aux .htm", "AUX"},
+      {L"Com1.htm", "COM1"},
+      {L"com9.x.y", "COM9"},
+      {L"LPT1 ", "LPT1"},
+      {L"nul.", "NUL"},
+      {L"prn:stream", "PRN"},
+      {L"COM\u00B2.htm", "COM\u00B2"},
+      {L"lpt\u00B3.txt", "LPT\u00B3"},
+      {L"conout$.htm", "CONOUT$"},
+      {L"con.", "CON"},
+      {L"NUL", ""},
+      {L"con", ""},
+      {L"COM1", ""},
+      {L"auxx.htm", ""},
+      {L"com10.htm", ""},
+      {L"com0.htm", ""},
+      {L" aux.htm", ""},
+      {L"page.htm", ""},
+      {L"aux_1.htm", ""},
+      {L"", ""},
   };
   for (const auto& c : cases) {
     const std::error_code refused = win::DeviceNamedAsAFile(c.name);

@@ -48,9 +48,13 @@ std::string Names(DWORD value, std::initializer_list<Bit> bits) {
 }
 
 std::string Access(DWORD value) {
-  return Names(value, {{GENERIC_WRITE, "GENERIC_WRITE"}, {DELETE, "DELETE"}, {READ_CONTROL, "READ_CONTROL"},
-                       {WRITE_DAC, "WRITE_DAC"}, {WRITE_OWNER, "WRITE_OWNER"},
-                       {FILE_READ_ATTRIBUTES, "FILE_READ_ATTRIBUTES"}, {FILE_LIST_DIRECTORY, "FILE_LIST_DIRECTORY"},
+  return Names(value, {{GENERIC_WRITE, "GENERIC_WRITE"},
+                       {DELETE, "DELETE"},
+                       {READ_CONTROL, "READ_CONTROL"},
+                       {WRITE_DAC, "WRITE_DAC"},
+                       {WRITE_OWNER, "WRITE_OWNER"},
+                       {FILE_READ_ATTRIBUTES, "FILE_READ_ATTRIBUTES"},
+                       {FILE_LIST_DIRECTORY, "FILE_LIST_DIRECTORY"},
                        {FILE_ADD_FILE, "FILE_ADD_FILE"}});
 }
 
@@ -70,14 +74,19 @@ std::string Disposition(DWORD value) {
 }
 
 std::string Attributes(DWORD value) {
-  return Names(value, {{FILE_FLAG_BACKUP_SEMANTICS, "BACKUP_SEMANTICS"}, {FILE_ATTRIBUTE_HIDDEN, "HIDDEN"},
-                       {FILE_ATTRIBUTE_SYSTEM, "SYSTEM"}, {FILE_ATTRIBUTE_ARCHIVE, "ARCHIVE"},
-                       {FILE_ATTRIBUTE_NORMAL, "NORMAL"}, {FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, "NOT_CONTENT_INDEXED"}});
+  return Names(value, {{FILE_FLAG_BACKUP_SEMANTICS, "BACKUP_SEMANTICS"},
+                       {FILE_ATTRIBUTE_HIDDEN, "HIDDEN"},
+                       {FILE_ATTRIBUTE_SYSTEM, "SYSTEM"},
+                       {FILE_ATTRIBUTE_ARCHIVE, "ARCHIVE"},
+                       {FILE_ATTRIBUTE_NORMAL, "NORMAL"},
+                       {FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, "NOT_CONTENT_INDEXED"}});
 }
 
 std::string Security(DWORD value) {
-  return Names(value, {{OWNER_SECURITY_INFORMATION, "OWNER"}, {GROUP_SECURITY_INFORMATION, "GROUP"},
-                       {DACL_SECURITY_INFORMATION, "DACL"}, {PROTECTED_DACL_SECURITY_INFORMATION, "PROTECTED_DACL"},
+  return Names(value, {{OWNER_SECURITY_INFORMATION, "OWNER"},
+                       {GROUP_SECURITY_INFORMATION, "GROUP"},
+                       {DACL_SECURITY_INFORMATION, "DACL"},
+                       {PROTECTED_DACL_SECURITY_INFORMATION, "PROTECTED_DACL"},
                        {UNPROTECTED_DACL_SECURITY_INFORMATION, "UNPROTECTED_DACL"}});
 }
 
@@ -105,7 +114,8 @@ std::string Describe(const Call& call, const std::wstring& folder) {
   if (call.name == "SetFileDisposition") return call.name + "(" + path + (call.deleted ? ", delete)" : ", keep)");
   if (call.name == "MoveFileExW") {
     return "MoveFileExW(" + path + ", " + Shown(call.to, folder) + ", " +
-           Names(call.flags, {{MOVEFILE_REPLACE_EXISTING, "REPLACE_EXISTING"}, {MOVEFILE_WRITE_THROUGH, "WRITE_THROUGH"},
+           Names(call.flags, {{MOVEFILE_REPLACE_EXISTING, "REPLACE_EXISTING"},
+                              {MOVEFILE_WRITE_THROUGH, "WRITE_THROUGH"},
                               {MOVEFILE_COPY_ALLOWED, "COPY_ALLOWED"}}) +
            ")";
   }
@@ -194,9 +204,10 @@ TEST_F(RecordedCallsTest, APageOnAShareIsNamedByTheLongUncFormWithTheServerOnce)
   for (const Call& call : named) {
     EXPECT_TRUE(call.path.starts_with(L"\\\\?\\UNC\\server\\share\\")) << Describe(call, L"");
   }
-  EXPECT_EQ(Described(calls_.Named({"MoveFileExW"}), L""),
-            std::vector<std::string>{
-                R"(MoveFileExW(\\?\UNC\server\share\<tmp>, \\?\UNC\server\share\list.htm, REPLACE_EXISTING|WRITE_THROUGH))"});
+  EXPECT_EQ(
+      Described(calls_.Named({"MoveFileExW"}), L""),
+      std::vector<std::string>{
+          R"(MoveFileExW(\\?\UNC\server\share\<tmp>, \\?\UNC\server\share\list.htm, REPLACE_EXISTING|WRITE_THROUGH))"});
 }
 
 TEST_F(RecordedCallsTest, ForwardSlashesAreSeparatorsAndReachTheSystemAsBackslashes) {
@@ -225,8 +236,9 @@ TEST_F(RecordedCallsTest, AHiddenPageWrittenInPlaceIsOpenedWithItsOwnAttributesA
   for (const Call& call : calls_.Named({"CreateFileW"})) {
     if (call.disposition == CREATE_ALWAYS) emptied.push_back(Describe(call, folder_));
   }
-  EXPECT_EQ(emptied, std::vector<std::string>{
-                         "CreateFileW(<folder>list.htm, GENERIC_WRITE, share READ, CREATE_ALWAYS, HIDDEN|SYSTEM|ARCHIVE)"});
+  EXPECT_EQ(emptied,
+            std::vector<std::string>{
+                "CreateFileW(<folder>list.htm, GENERIC_WRITE, share READ, CREATE_ALWAYS, HIDDEN|SYSTEM|ARCHIVE)"});
 }
 
 // In place only where the folder itself says it takes no new file; a
@@ -241,8 +253,8 @@ TEST_F(RecordedCallsTest, InPlaceOnlyWhereTheFolderSaysItTakesNoNewFile) {
   } cases[] = {
       {"a read-only volume", DWORD{FILE_READ_ONLY_VOLUME | FILE_CASE_PRESERVED_NAMES}, "", 0, true},
       {"a folder the user may not add to", std::nullopt, "ReOpenFile", FILE_ADD_FILE, true},
-      {"a temporary file refused in a folder that takes files", std::nullopt, "CreateFileW", GENERIC_WRITE | DELETE | WRITE_DAC,
-       false},
+      {"a temporary file refused in a folder that takes files", std::nullopt, "CreateFileW",
+       GENERIC_WRITE | DELETE | WRITE_DAC, false},
   };
   for (const auto& c : cases) {
     calls_.volumeFlags.reset();
@@ -263,8 +275,9 @@ TEST_F(RecordedCallsTest, InPlaceOnlyWhereTheFolderSaysItTakesNoNewFile) {
     std::size_t inPlace = 0;
     for (const Call& call : calls_.Named({"CreateFileW"})) inPlace += call.disposition == CREATE_ALWAYS;
     EXPECT_EQ(inPlace, c.inPlace ? 1u : 0u) << c.name;
-    EXPECT_EQ(refusal, c.inPlace ? "" : "Cannot create file \"" + PathToUtf8(page_) + "\". " +
-                                            std::string(WithoutClosingStop(win::SystemErrorText(ERROR_ACCESS_DENIED))))
+    EXPECT_EQ(refusal, c.inPlace ? ""
+                                 : "Cannot create file \"" + PathToUtf8(page_) + "\". " +
+                                       std::string(WithoutClosingStop(win::SystemErrorText(ERROR_ACCESS_DENIED))))
         << c.name;
     EXPECT_EQ(ReadWholeFile(page_), c.inPlace ? "new\r\n" : "the earlier page\r\n") << c.name;
     EXPECT_EQ(FolderContents(scratch_.Path()), std::vector<fs::path>{L"list.htm"}) << c.name;
@@ -424,13 +437,13 @@ constexpr const wchar_t* kOwnList = L"D:P(A;;FA;;;SY)(A;;FA;;;OW)";
 
 void GiveAccessList(const fs::path& path, const wchar_t* list) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ASSERT_TRUE(
-      ::ConvertStringSecurityDescriptorToSecurityDescriptorW(list, SDDL_REVISION_1, &descriptor, nullptr));
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(list, SDDL_REVISION_1, &descriptor, nullptr));
   const win::UniqueLocalMemory held(descriptor);
   BOOL present = FALSE, defaulted = FALSE;
   PACL dacl = nullptr;
   ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted));
-  const win::UniqueFile file(::CreateFileW(path.c_str(), WRITE_DAC | READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  const win::UniqueFile file(
+      ::CreateFileW(path.c_str(), WRITE_DAC | READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(file.valid());
   ASSERT_EQ(win::SystemCalls::Real().SetSecurityInfo(
                 file.get(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, dacl),
@@ -481,7 +494,7 @@ TEST_F(RecordedCallsTest, AnAccessListThatMeansTheSameIsNotSetAgain) {
       {L"D:(A;;FA;;;BU)(A;OICIIO;FA;;;WD)", L"D:(A;;FA;;;BU)", true},         // an entry only a folder passes on
       {L"D:(A;;FA;;;BU)", L"D:(A;;FA;;;BU)(A;;FR;;;WD)", false},              // everyone may read the temporary
       {L"D:(D;;FW;;;AN)(A;;FA;;;BU)", L"D:(A;;FA;;;BU)(D;;FW;;;AN)", false},  // a denial before or after
-      {L"D:P(A;;FA;;;BU)", L"D:(A;;FA;;;BU)", false},                          // protected from the folder's
+      {L"D:P(A;;FA;;;BU)", L"D:(A;;FA;;;BU)", false},                         // protected from the folder's
   };
   for (const auto& c : cases) {
     calls_.securityOf[folder_ + L"list.htm"] = c.page;
@@ -529,7 +542,8 @@ TEST_F(RecordedCallsTest, AnOwnerTheSystemWillNotGiveIsSaidForOwnerAndGroup) {
   EXPECT_TRUE(notKept[0].ends_with("): " + reason)) << notKept[0];
   EXPECT_TRUE(notKept[1].starts_with("the new page's group is S-1-5-18, not the old page's (S-1-")) << notKept[1];
   EXPECT_EQ(ReadWholeFile(page_), "new");
-  EXPECT_EQ(Described(calls_.Named({"SetSecurityInfo"}), folder_).back(), "SetSecurityInfo(<folder><tmp>, OWNER|GROUP)");
+  EXPECT_EQ(Described(calls_.Named({"SetSecurityInfo"}), folder_).back(),
+            "SetSecurityInfo(<folder><tmp>, OWNER|GROUP)");
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ struct Call {
   std::wstring path{};  // or the path of the handle it was made on
   std::wstring to{};    // MoveFileExW's second path
   DWORD access = 0, share = 0, disposition = 0, flags = 0;
-  DWORD size = 0;     // WriteFile's count
-  std::wstring dacl{};  // the access list SetSecurityInfo or SetKernelObjectSecurity was given (SDDL)
-  bool deleted = false;  // what SetFileDisposition asked
-  bool security = false;  // CreateFileW was given a security descriptor
+  DWORD size = 0;            // WriteFile's count
+  std::wstring dacl{};       // the access list SetSecurityInfo or SetKernelObjectSecurity was given (SDDL)
+  bool deleted = false;      // what SetFileDisposition asked
+  bool security = false;     // CreateFileW was given a security descriptor
   bool inheritable = false;  // the handle it made goes to any program started meanwhile
 };
 
@@ -179,7 +179,8 @@ class RecordingCalls : public win::SystemCalls {
     call.flags = what;
     BOOL present = FALSE, defaulted = FALSE;
     PACL dacl = nullptr;
-    if ((what & DACL_SECURITY_INFORMATION) != 0 && ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)) {
+    if ((what & DACL_SECURITY_INFORMATION) != 0 &&
+        ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)) {
       call.dacl = DaclText(present ? dacl : nullptr);
     }
     if (Failed(call)) return FALSE;
@@ -219,7 +220,8 @@ class RecordingCalls : public win::SystemCalls {
   }
   // Pending deletion, and not yet gone: its last handle is still open.
   bool PendingDeletion(const std::wstring& path) const {
-    return pending_.contains(path) && SystemCalls::Real().GetFileAttributesW(Real(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return pending_.contains(path) &&
+           SystemCalls::Real().GetFileAttributesW(Real(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
   Call On(const char* name, HANDLE file) const {
     const auto found = handles_.find(file);
@@ -235,8 +237,8 @@ class RecordingCalls : public win::SystemCalls {
     wchar_t* text = nullptr;
     if (!::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
         !::SetSecurityDescriptorDacl(&descriptor, TRUE, dacl, FALSE) ||
-        !::ConvertSecurityDescriptorToStringSecurityDescriptorW(&descriptor, SDDL_REVISION_1,
-                                                                DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        !::ConvertSecurityDescriptorToStringSecurityDescriptorW(&descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                                &text, nullptr)) {
       return L"(unreadable)";
     }
     std::wstring copy = text;

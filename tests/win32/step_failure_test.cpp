@@ -52,10 +52,11 @@ INSTANTIATE_TEST_SUITE_P(Shared, Win32StepFailureTest, ::testing::ValuesIn(StepC
 // The system's own: its other word for a full disk, and no unnamed file ever to name.
 INSTANTIATE_TEST_SUITE_P(
     Windows, Win32StepFailureTest,
-    ::testing::Values(
-        StepCase{"HandleDiskFullRefusesTheSave", {{Step::CreateTemporary, Code(ERROR_HANDLE_DISK_FULL)}}, true,
-                 Outcome::CreateError},
-        StepCase{"NothingIsLinked", {{Step::Link, Code(ERROR_NOT_SUPPORTED)}}, true, Outcome::Saved}),
+    ::testing::Values(StepCase{"HandleDiskFullRefusesTheSave",
+                               {{Step::CreateTemporary, Code(ERROR_HANDLE_DISK_FULL)}},
+                               true,
+                               Outcome::CreateError},
+                      StepCase{"NothingIsLinked", {{Step::Link, Code(ERROR_NOT_SUPPORTED)}}, true, Outcome::Saved}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

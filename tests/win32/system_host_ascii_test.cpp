@@ -52,8 +52,9 @@ TEST(SystemHostAscii, TakesAPastedAddresssHostOrRefusesItWithTheSystemsReason) {
   const win::SystemHostAscii hosts;
   EXPECT_EQ(TakePastedAddress(" https://пример.испытание/фото/01.jpg\n", hosts),
             "https://xn--e1afmkfd.xn--80akhbyknj4f/фото/01.jpg");
-  const std::string reason = hosts.UsesIcu() ? "a label is longer than 63 bytes"
-                                             : std::string(WithoutClosingStop(win::SystemErrorText(ERROR_INVALID_NAME)));
+  const std::string reason = hosts.UsesIcu()
+                                 ? "a label is longer than 63 bytes"
+                                 : std::string(WithoutClosingStop(win::SystemErrorText(ERROR_INVALID_NAME)));
   try {
     TakePastedAddress(Utf8Text("https://" + LabelTooLong() + "/1.jpg"), hosts);
     ADD_FAILURE() << "a label too long taken";

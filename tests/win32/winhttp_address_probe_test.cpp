@@ -45,10 +45,11 @@ TrustedTestAuthority::TrustedTestAuthority(const std::filesystem::path& authorit
   ::CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER, der.data(), &size,
                          nullptr, nullptr);
   const HCERTSTORE store = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
-  if (store == nullptr) throw std::runtime_error("cannot open the root store: error " + std::to_string(::GetLastError()));
+  if (store == nullptr)
+    throw std::runtime_error("cannot open the root store: error " + std::to_string(::GetLastError()));
   PCCERT_CONTEXT added = nullptr;
-  if (!::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(), size,
-                                          CERT_STORE_ADD_REPLACE_EXISTING, &added)) {
+  if (!::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(), size, CERT_STORE_ADD_REPLACE_EXISTING,
+                                          &added)) {
     const DWORD error = ::GetLastError();
     ::CertCloseStore(store, 0);
     throw std::runtime_error("cannot add the test authority: error " + std::to_string(error));

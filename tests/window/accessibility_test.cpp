@@ -34,7 +34,7 @@ struct ElementRow {
   LONG role;
   const wchar_t* value;
   const wchar_t* action;
-  RECT place;  // in the host's client area; a right edge of 0 is a label's, as wide as its text
+  RECT place;                // in the host's client area; a right edge of 0 is a label's, as wide as its text
   bool unavailable = false;  // drawn disabled
 };
 
@@ -218,10 +218,14 @@ TEST_F(AccessibilityTest, NavigationGoesInOrderAndToTheNearestElementOnEachSide)
     LONG to;  // 0: no simple child
   };
   const Step steps[] = {
-      {panel1.get(), NAVDIR_FIRSTCHILD, CHILDID_SELF, button}, {panel1.get(), NAVDIR_NEXT, button, gauge},
-      {panel1.get(), NAVDIR_PREVIOUS, button, 0},              {panel1.get(), NAVDIR_DOWN, button, gauge},
-      {panel2.get(), NAVDIR_RIGHT, minimize, close},           {panel2.get(), NAVDIR_LEFT, close, minimize},
-      {panel2.get(), NAVDIR_LEFT, minimize, 0},                {panel2.get(), NAVDIR_NEXT, close, 0},
+      {panel1.get(), NAVDIR_FIRSTCHILD, CHILDID_SELF, button},
+      {panel1.get(), NAVDIR_NEXT, button, gauge},
+      {panel1.get(), NAVDIR_PREVIOUS, button, 0},
+      {panel1.get(), NAVDIR_DOWN, button, gauge},
+      {panel2.get(), NAVDIR_RIGHT, minimize, close},
+      {panel2.get(), NAVDIR_LEFT, close, minimize},
+      {panel2.get(), NAVDIR_LEFT, minimize, 0},
+      {panel2.get(), NAVDIR_NEXT, close, 0},
   };
   for (const Step& step : steps) {
     VARIANT end = navigate(step.object, step.direction, step.from);
@@ -321,8 +325,8 @@ TEST_F(AccessibilityTest, TheGaugeIsAnnouncedOncePerWholePercentageAndTheTickerN
   SentEvents::panel1 = form_->Panel1();
   SentEvents::form = form_->Handle();
   SentEvents::gaugeChanges = SentEvents::strip = 0;
-  const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, SentEvents::Hook,
-                                               ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, SentEvents::Hook, ::GetCurrentProcessId(),
+                                               0, WINEVENT_OUTOFCONTEXT);
   ASSERT_NE(hook, nullptr);
   const ComPtr<IAccessible> panel1 = ClientObject(form_->Panel1());
   const LONG gauge = FindChild(panel1.get(), ROLE_SYSTEM_PROGRESSBAR, L"");

@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // The program, started with EditEnd set to `last` so that a page can be built.
 class RunningProgram {
  public:

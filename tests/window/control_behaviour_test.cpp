@@ -38,8 +38,8 @@ TEST_F(ControlBehaviourTest, AsTheWindowGrowsEachControlMovesAndStretchesAsItsAn
 
   // Panel1 takes all that the window grows by, so its controls see the same.
   const int dx = 212, dy = 164;
-  ASSERT_TRUE(::SetWindowPos(form_->Handle(), nullptr, 0, 0, 488 + dx, 136 + dy,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(
+      ::SetWindowPos(form_->Handle(), nullptr, 0, 0, 488 + dx, 136 + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
   Pump();
   for (const win::ControlGeometry& row : win::kGeometry) {
     if (row.control == Control::Form1) continue;

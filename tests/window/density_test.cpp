@@ -50,9 +50,12 @@ struct Control {
 // The window's children, then Panel1's, in the order in which they are stacked.
 const Control kFormChildren[] = {{"Panel1", L"TPanel", 0, 22, 488, 114}, {"Panel2", L"TPanel", 432, 2, 54, 18}};
 const Control kPanel1Children[] = {
-    {"EditEnd", L"Edit", 120, 64, 81, 19},           {"EditBegin", L"Edit", 8, 64, 81, 19},
-    {"EditURL", L"Edit", 8, 24, 385, 19},            {"UpDown1", L"msctls_updown32", 90, 63, 16, 20},
-    {"UpDown2", L"msctls_updown32", 202, 63, 16, 20}, {"EditZero", L"Edit", 240, 64, 97, 19},
+    {"EditEnd", L"Edit", 120, 64, 81, 19},
+    {"EditBegin", L"Edit", 8, 64, 81, 19},
+    {"EditURL", L"Edit", 8, 24, 385, 19},
+    {"UpDown1", L"msctls_updown32", 90, 63, 16, 20},
+    {"UpDown2", L"msctls_updown32", 202, 63, 16, 20},
+    {"EditZero", L"Edit", 240, 64, 97, 19},
     {"EditExt", L"ComboBox", 400, 24, 81, 21},
 };
 
@@ -105,13 +108,20 @@ void ExpectHitTests(HWND form, HWND panel1, HWND panel2, int h) {
     Owner owner;
   };
   const Case cases[] = {
-      {"bare strip between the labels", 140, 11, Owner::Form},  {"Bevel1 bottom edge", 250, 21, Owner::Form},
-      {"margin above Panel2", 460, 1, Owner::Form},             {"margin below Panel2", 460, 20, Owner::Form},
-      {"margin left of Panel2", 431, 10, Owner::Form},          {"margin right of Panel2", 486, 10, Owner::Form},
-      {"Panel2 between the glyphs", 459, 10, Owner::Panel2},    {"close glyph", 471, 10, Owner::Panel2},
-      {"Panel1 top-left bevel", 0, 22, Owner::Panel1Tree},      {"Panel1 beside Label7", 330, 30, Owner::Panel1Tree},
-      {"EditURL", 200, 55, Owner::Panel1Tree},                  {"SpeedButton1", 412, 88, Owner::Panel1Tree},
-      {"Gauge1", 240, 119, Owner::Panel1Tree},                  {"bottom-right corner", 487, 135, Owner::Panel1Tree},
+      {"bare strip between the labels", 140, 11, Owner::Form},
+      {"Bevel1 bottom edge", 250, 21, Owner::Form},
+      {"margin above Panel2", 460, 1, Owner::Form},
+      {"margin below Panel2", 460, 20, Owner::Form},
+      {"margin left of Panel2", 431, 10, Owner::Form},
+      {"margin right of Panel2", 486, 10, Owner::Form},
+      {"Panel2 between the glyphs", 459, 10, Owner::Panel2},
+      {"close glyph", 471, 10, Owner::Panel2},
+      {"Panel1 top-left bevel", 0, 22, Owner::Panel1Tree},
+      {"Panel1 beside Label7", 330, 30, Owner::Panel1Tree},
+      {"EditURL", 200, 55, Owner::Panel1Tree},
+      {"SpeedButton1", 412, 88, Owner::Panel1Tree},
+      {"Gauge1", 240, 119, Owner::Panel1Tree},
+      {"bottom-right corner", 487, 135, Owner::Panel1Tree},
   };
   RECT window;
   ::GetWindowRect(form, &window);
@@ -307,8 +317,7 @@ TEST_F(DensityChangeTest, TheWindowTakesItsOwnDensityNotTheSystemsScreen) {
   LOGFONTW font{};
   ::GetObjectW(FormFont(), sizeof font, &font);
   EXPECT_EQ(font.lfHeight, d.fontHeight);
-  EXPECT_EQ(form_->Image1Bounds().right - form_->Image1Bounds().left,
-            LoadPicture(d.closeGlyph).width);
+  EXPECT_EQ(form_->Image1Bounds().right - form_->Image1Bounds().left, LoadPicture(d.closeGlyph).width);
 }
 
 TEST_F(DensityChangeTest, TheWindowLaysItselfOutAgainAndKeepsTextsFocusAndSelection) {
@@ -349,8 +358,10 @@ TEST_F(DensityChangeTest, TheWindowLaysItselfOutAgainAndKeepsTextsFocusAndSelect
     EXPECT_EQ(OpenListHeight(combo), 4 * Scaled(13, h) + 2) << "the open list shows its four items whole";
 
     const int glyph = LoadPicture(d.closeGlyph).width;
-    EXPECT_EQ(Text(form_->Image1Bounds()), Text({Scaled(32, h), Scaled(1, h), Scaled(32, h) + glyph, Scaled(1, h) + glyph}));
-    EXPECT_EQ(Text(form_->Image3Bounds()), Text({Scaled(8, h), Scaled(1, h), Scaled(8, h) + glyph, Scaled(1, h) + glyph}));
+    EXPECT_EQ(Text(form_->Image1Bounds()),
+              Text({Scaled(32, h), Scaled(1, h), Scaled(32, h) + glyph, Scaled(1, h) + glyph}));
+    EXPECT_EQ(Text(form_->Image3Bounds()),
+              Text({Scaled(8, h), Scaled(1, h), Scaled(8, h) + glyph, Scaled(1, h) + glyph}));
     ::RedrawWindow(form_->Panel2(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const Picture panel = Capture(form_->Panel2());
     ExpectGlyph(panel, "close", d.closeGlyph, {Scaled(32, h), Scaled(1, h)});

@@ -126,9 +126,9 @@ TEST_F(HostileInputTest, APageBeyondMemoryReportsOutOfMemoryAndTheNextCommandWor
   Fill(L"http://host/pics/", L"1", L"3", L"#", L".jpg");
   const fs::path chosen = folder_.Path() / L"small.htm";
   ExpectSuccess(RunCommand(chosen));
-  EXPECT_EQ(ReadWholeFile(chosen), Page(PageLink("http://host/pics/1.jpg", "1.jpg") +
-                                        PageLink("http://host/pics/2.jpg", "2.jpg") +
-                                        PageLink("http://host/pics/3.jpg", "3.jpg")));
+  EXPECT_EQ(ReadWholeFile(chosen),
+            Page(PageLink("http://host/pics/1.jpg", "1.jpg") + PageLink("http://host/pics/2.jpg", "2.jpg") +
+                 PageLink("http://host/pics/3.jpg", "3.jpg")));
   EXPECT_EQ(form_->Gauge1().Percent(), 100);
 }
 
@@ -185,8 +185,8 @@ TEST_F(HostileInputTest, TenMillionLinksAreBuiltAndSavedAndTheTickerGoesOnAfterw
 
   EXPECT_EQ(form_->Gauge1().Progress(), 10000000);
   EXPECT_EQ(form_->Gauge1().Percent(), 100);
-  const auto predicted = LinkPageByteCount(test::RequestOf(folder, "1", "10000000", "00000000", ".jpg"),
-                                           PageNumbers{1, 10000000, 8});
+  const auto predicted =
+      LinkPageByteCount(test::RequestOf(folder, "1", "10000000", "00000000", ".jpg"), PageNumbers{1, 10000000, 8});
   ASSERT_TRUE(predicted.has_value());
   EXPECT_EQ(fs::file_size(chosen), *predicted);
 
@@ -239,17 +239,16 @@ struct HostileCase {
   const wchar_t* last;
   const wchar_t* zeros;
   const wchar_t* ext;
-  int checkBoxes;       // the number check's messages while the fields are set
-  const char* links;    // the page's link lines (Windows-1251), or null when the command fails
+  int checkBoxes;         // the number check's messages while the fields are set
+  const char* links;      // the page's link lines (Windows-1251), or null when the command fails
   const wchar_t* report;  // the default error report's text when it fails
 };
 
 // The fields are set in the order folder, extension, first, last, zeros.
 const HostileCase kHostileCases[] = {
-    {"a tab before the first number passes the field check but not the build", L"", L"\t5", L"7", L"#", L"", 0,
-     nullptr, L"'\t5' is not a valid integer value."},
-    {"a tab after the last number", L"", L"5", L"7\t", L"#", L"", 0, nullptr,
-     L"'7\t' is not a valid integer value."},
+    {"a tab before the first number passes the field check but not the build", L"", L"\t5", L"7", L"#", L"", 0, nullptr,
+     L"'\t5' is not a valid integer value."},
+    {"a tab after the last number", L"", L"5", L"7\t", L"#", L"", 0, nullptr, L"'7\t' is not a valid integer value."},
     {"control characters alone are blank to the field check", L"", L"1", L"\x01\x02", L"#", L"", 0, nullptr,
      L"'\x01\x02' is not a valid integer value."},
     {"a Cyrillic letter in the first number", L"", L"1\x0416", L"2", L"#", L"", 1,
@@ -258,8 +257,8 @@ const HostileCase kHostileCases[] = {
      "<a href=\"0\">0</a><br>\r\n", nullptr},
     {"a Cyrillic Ze that looks like a three", L"", L"0", L"\x0417", L"#", L"", 1, "<a href=\"0\">0</a><br>\r\n",
      nullptr},
-    {"tabs and control characters stay in folder and extension, byte for byte", L"http://h/\t\x043F\x0430\x1F/",
-     L"1", L"2", L"\t\x01", L".jpg\t\x7F", 0,
+    {"tabs and control characters stay in folder and extension, byte for byte", L"http://h/\t\x043F\x0430\x1F/", L"1",
+     L"2", L"\t\x01", L".jpg\t\x7F", 0,
      "<a href=\"http://h/\t\xEF\xE0\x1F/01.jpg\t\x7F\">01.jpg\t\x7F</a><br>\r\n"
      "<a href=\"http://h/\t\xEF\xE0\x1F/02.jpg\t\x7F\">02.jpg\t\x7F</a><br>\r\n",
      nullptr},
@@ -268,8 +267,8 @@ const HostileCase kHostileCases[] = {
      "<a href=\"http://h/&#233;&#128512;/008.png\">008.png</a><br>\r\n"
      "<a href=\"http://h/&#233;&#128512;/009.png\">009.png</a><br>\r\n",
      nullptr},
-    {"Cyrillic zeros re-check only the last number, which is below 0", L"", L"0", L"-1", L"\x0416\x0416\x0416", L"",
-     0, nullptr, L"Value must be between 1 and 2147483647."},
+    {"Cyrillic zeros re-check only the last number, which is below 0", L"", L"0", L"-1", L"\x0416\x0416\x0416", L"", 0,
+     nullptr, L"Value must be between 1 and 2147483647."},
 };
 
 TEST_F(HostileInputTest, ControlCharactersTabsAndForeignLettersGiveThePredictedBoxesAndPages) {
@@ -314,8 +313,16 @@ HGLOBAL DibOf(int width, int height) {
   HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + bits);
   if (!memory) return nullptr;
   auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(memory));
-  *header = {.biSize = sizeof(BITMAPINFOHEADER), .biWidth = width, .biHeight = height, .biPlanes = 1, .biBitCount = 24,
-             .biCompression = BI_RGB, .biSizeImage = 0, .biXPelsPerMeter = 0, .biYPelsPerMeter = 0, .biClrUsed = 0,
+  *header = {.biSize = sizeof(BITMAPINFOHEADER),
+             .biWidth = width,
+             .biHeight = height,
+             .biPlanes = 1,
+             .biBitCount = 24,
+             .biCompression = BI_RGB,
+             .biSizeImage = 0,
+             .biXPelsPerMeter = 0,
+             .biYPelsPerMeter = 0,
+             .biClrUsed = 0,
              .biClrImportant = 0};
   ::GlobalUnlock(memory);
   return memory;
@@ -324,8 +331,8 @@ HGLOBAL DibOf(int width, int height) {
 // What a single-line field of the system keeps of the clipboard's text: the
 // pre-fill works on whatever the address field holds after its paste.
 std::wstring WhatAFieldPastes() {
-  win::UniqueWindow edit(::CreateWindowExW(0, L"EDIT", L"", WS_POPUP | ES_AUTOHSCROLL, 0, 0, 100, 20, nullptr,
-                                           nullptr, ::GetModuleHandleW(nullptr), nullptr));
+  win::UniqueWindow edit(::CreateWindowExW(0, L"EDIT", L"", WS_POPUP | ES_AUTOHSCROLL, 0, 0, 100, 20, nullptr, nullptr,
+                                           ::GetModuleHandleW(nullptr), nullptr));
   if (!edit) {
     ADD_FAILURE() << "no reference field: error " << ::GetLastError();
     return {};
@@ -394,25 +401,19 @@ TEST_F(HostileInputTest, TheWindowComesUpWhateverTheClipboardHolds) {
     SCOPED_TRACE(c.what);
     std::optional<ClipboardHeldOpen> holder;
     switch (c.kind) {
-      case Clip::Text:
-        SetClipboardText(c.text);
-        break;
+      case Clip::Text: SetClipboardText(c.text); break;
       case Clip::HeldOpen:
         SetClipboardText(c.text);
         holder.emplace();
         ASSERT_TRUE(holder->Opened());
         break;
-      case Clip::Nothing:
-        EmptyClipboardNow();
-        break;
+      case Clip::Nothing: EmptyClipboardNow(); break;
       case Clip::Bitmap: {
         const BYTE bits[2] = {0xAA, 0x55};
         PutOnClipboard(CF_BITMAP, ::CreateBitmap(8, 2, 1, 1, bits));
         break;
       }
-      case Clip::Dib:
-        PutOnClipboard(CF_DIB, DibOf(4, 4));
-        break;
+      case Clip::Dib: PutOnClipboard(CF_DIB, DibOf(4, 4)); break;
     }
     if (c.kind != Clip::Text && c.kind != Clip::HeldOpen) {
       ASSERT_FALSE(::IsClipboardFormatAvailable(CF_UNICODETEXT));

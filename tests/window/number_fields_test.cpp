@@ -19,7 +19,6 @@ namespace {
 using win::EditField;
 using win::Spinner;
 
-
 // The control's own position, as UDM_GETPOS gives it (low 16 bits, signed).
 int ControlPosition(const Spinner& spinner) {
   return static_cast<std::int16_t>(LOWORD(::SendMessageW(spinner.Window(), UDM_GETPOS, 0, 0)));
@@ -163,9 +162,9 @@ class NumberFieldsTest : public FormTest {
   // looks as it did before the press, so no timer of its own is left to step again.
   void Settle(const Spinner& spinner) {
     Pump();
-    EXPECT_TRUE(PumpUntil(
-        [&] { return ::GetCapture() != spinner.Window() && LookOf(spinner).pixels == unpressed_.pixels; },
-        std::chrono::seconds(2)))
+    EXPECT_TRUE(
+        PumpUntil([&] { return ::GetCapture() != spinner.Window() && LookOf(spinner).pixels == unpressed_.pixels; },
+                  std::chrono::seconds(2)))
         << "the control is still pressed";
   }
 
@@ -212,12 +211,12 @@ class NumberFieldsTest : public FormTest {
 
 // One change of a field's text and what the check leaves behind.
 struct CheckCase {
-  const wchar_t* before;    // set first (a valid or blank text): the state the change starts from
-  const wchar_t* text;      // the new text, set as the control's own text
-  bool box;                 // the error message is shown (exactly once)
-  const wchar_t* field;     // the field's text afterwards
-  std::int16_t position;    // the spinner's remembered position afterwards
-  int control;              // the up-down control's own position (Wine clamps to 0..100)
+  const wchar_t* before;  // set first (a valid or blank text): the state the change starts from
+  const wchar_t* text;    // the new text, set as the control's own text
+  bool box;               // the error message is shown (exactly once)
+  const wchar_t* field;   // the field's text afterwards
+  std::int16_t position;  // the spinner's remembered position afterwards
+  int control;            // the up-down control's own position (Wine clamps to 0..100)
 };
 
 const CheckCase kCheckCases[] = {

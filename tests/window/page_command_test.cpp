@@ -29,8 +29,8 @@ class PageCommandTest : public FormTest {
     ClickButton(centre, centre);
   }
 
-  void Fill(const std::wstring& url, const std::wstring& first, const std::wstring& last,
-            const std::wstring& zeros, const std::wstring& ext) {
+  void Fill(const std::wstring& url, const std::wstring& first, const std::wstring& last, const std::wstring& zeros,
+            const std::wstring& ext) {
     form_->EditURL().SetText(url);
     form_->EditBegin().SetText(first);
     form_->EditEnd().SetText(last);
@@ -48,10 +48,9 @@ TEST_F(PageCommandTest, WritesTheByteExactPageAndShowsTheSuccessBox) {
   dialogs_.AnswerSaveDialog(chosen.wstring());
   ClickButton();
 
-  EXPECT_EQ(ReadWholeFile(chosen), Page(PageLink("http://host/pics/008.jpg", "008.jpg") +
-                                        PageLink("http://host/pics/009.jpg", "009.jpg") +
-                                        PageLink("http://host/pics/010.jpg", "010.jpg") +
-                                        PageLink("http://host/pics/011.jpg", "011.jpg")));
+  EXPECT_EQ(ReadWholeFile(chosen),
+            Page(PageLink("http://host/pics/008.jpg", "008.jpg") + PageLink("http://host/pics/009.jpg", "009.jpg") +
+                 PageLink("http://host/pics/010.jpg", "010.jpg") + PageLink("http://host/pics/011.jpg", "011.jpg")));
   const auto seen = dialogs_.Seen();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_TRUE(seen[0].saveDialog);
@@ -76,7 +75,8 @@ TEST_F(PageCommandTest, ANameWithoutAnyDotGetsHtmAndIsOfferedNextTime) {
   const auto seen = dialogs_.Seen();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_TRUE(seen[2].saveDialog);
-  EXPECT_TRUE(seen[2].offeredName.ends_with(L"list.htm")) << std::string(seen[2].offeredName.begin(), seen[2].offeredName.end());
+  EXPECT_TRUE(seen[2].offeredName.ends_with(L"list.htm"))
+      << std::string(seen[2].offeredName.begin(), seen[2].offeredName.end());
 }
 
 TEST_F(PageCommandTest, ADotInTheFolderKeepsTheNameWithoutExtension) {
@@ -164,8 +164,7 @@ TEST_F(PageCommandTest, TextsOutsideTheCodePageBecomeCharacterReferencesInLinks)
   dialogs_.AnswerSaveDialog(chosen.wstring());
   ClickButton();
   const std::string number = "1.jpg&#128512;";
-  EXPECT_EQ(ReadWholeFile(chosen),
-            Page(PageLink("http://host/\xF4\xEE\xF2\xEE/&#20013;/" + number, number)));
+  EXPECT_EQ(ReadWholeFile(chosen), Page(PageLink("http://host/\xF4\xEE\xF2\xEE/&#20013;/" + number, number)));
 }
 
 TEST_F(PageCommandTest, ThePressMustEndOverTheButton) {

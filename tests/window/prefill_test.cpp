@@ -11,15 +11,14 @@
 namespace marbelo::test {
 namespace {
 
-
 struct PrefillCase {
   const wchar_t* clipboard;
   const wchar_t* url;
   const wchar_t* ext;
   const wchar_t* begin;
   std::int16_t upDown1;
-  bool box;   // the number check's error message, shown before the window
-  int runs;   // how often the number check ran
+  bool box;  // the number check's error message, shown before the window
+  int runs;  // how often the number check ran
 };
 
 // HOST stands for any host: its own dots do not count, a "/" follows them.

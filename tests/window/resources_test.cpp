@@ -50,8 +50,7 @@ TEST_F(ProgramResources, VersionRecordIsRussianCodePage1251WithItsFields) {
   ASSERT_TRUE(::VerQueryValueW(version_.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
   // The version's one home is resources/version.h: its numbers and its texts must agree.
   const std::string numbers = std::to_string(MARBELO_VERSION_MAJOR) + "." + std::to_string(MARBELO_VERSION_MINOR) +
-                              "." + std::to_string(MARBELO_VERSION_PATCH) + "." +
-                              std::to_string(MARBELO_VERSION_BUILD);
+                              "." + std::to_string(MARBELO_VERSION_PATCH) + "." + std::to_string(MARBELO_VERSION_BUILD);
   ASSERT_EQ(numbers, MARBELO_VERSION_TEXT);
   ASSERT_EQ(numbers.rfind(MARBELO_PRODUCT_VERSION_TEXT ".", 0), 0u) << "the product version heads the file version";
   EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(MARBELO_VERSION_MINOR, MARBELO_VERSION_MAJOR));
@@ -114,12 +113,14 @@ struct IconGroup {
 
 TEST(ProgramIcon, MainIconHoldsFourSizesAtSixteenAndTwoHundredFiftySixColours) {
   const ProgramModule program;
-  const std::string_view resource = program.Resource(RT_GROUP_ICON, L"MAINICON", MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
+  const std::string_view resource =
+      program.Resource(RT_GROUP_ICON, L"MAINICON", MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
   ASSERT_GE(resource.size(), sizeof(IconGroup)) << "MAINICON in language 1049";
   const auto* group = reinterpret_cast<const IconGroup*>(resource.data());
   std::set<std::pair<int, int>> images;
   for (WORD i = 0; i < group->count; ++i) images.insert({group->entries[i].width, group->entries[i].bitCount});
-  EXPECT_EQ(images, (std::set<std::pair<int, int>>{{16, 4}, {16, 8}, {24, 4}, {24, 8}, {32, 4}, {32, 8}, {48, 4}, {48, 8}}));
+  EXPECT_EQ(images,
+            (std::set<std::pair<int, int>>{{16, 4}, {16, 8}, {24, 4}, {24, 8}, {32, 4}, {32, 8}, {48, 4}, {48, 8}}));
 }
 
 std::wstring ManifestSetting(HANDLE context, const wchar_t* schema, const wchar_t* name) {

@@ -192,8 +192,8 @@ class Typist {
     if (r < 50) return L" ";
     if (r < 68) return Byte(0x21 + Below(0x5E));
     if (r < 80) return Byte(Chance(90) ? 0xC0 + Below(64) : (Chance(50) ? 0xA8 : 0xB8));  // Cyrillic
-    if (r < 88) return Byte(1 + Below(31));                                            // control characters
-    if (r < 94) return Byte(0x7F + Below(0x41));                                       // the rest of the code page
+    if (r < 88) return Byte(1 + Below(31));                                               // control characters
+    if (r < 94) return Byte(0x7F + Below(0x41));                                          // the rest of the code page
     static const wchar_t* const kForeign[] = {L"\x4E2D", L"\x00E9", L"\x0100", L"\x3000", L"\U0001F600"};
     return kForeign[Below(5)];
   }
@@ -221,16 +221,13 @@ class Typist {
   // Texts that are numbers or nearly so, as typed into the number fields.
   std::wstring NumberLike() {
     static const wchar_t* const kEdges[] = {
-        L"",    L"  ",   L"\t",  L" 7",  L"7 ",  L"\t7",   L"7\t",  L"$1F",  L"x1f",         L"0X1f",       L"-$10",
-        L"+5",  L"-",    L"$",   L"0x",  L"1 2", L"007",   L"65541", L"-1",  L"2147483647",  L"2147483648", L"-2147483648",
-        L"$FFFFFFFF", L"$100000000", L"--1", L"+-1", L"0x0x1"};
+        L"",     L"  ",         L"\t",         L" 7",          L"7 ",        L"\t7",        L"7\t", L"$1F", L"x1f",
+        L"0X1f", L"-$10",       L"+5",         L"-",           L"$",         L"0x",         L"1 2", L"007", L"65541",
+        L"-1",   L"2147483647", L"2147483648", L"-2147483648", L"$FFFFFFFF", L"$100000000", L"--1", L"+-1", L"0x0x1"};
     switch (Below(4)) {
-      case 0:
-        return kEdges[Below(static_cast<int>(std::size(kEdges)))];
-      case 1:
-        return win::FromCp1251(Cp1251Text(IntToText(static_cast<std::int32_t>(random_()))));
-      default:
-        return std::to_wstring(Below(120));
+      case 0: return kEdges[Below(static_cast<int>(std::size(kEdges)))];
+      case 1: return win::FromCp1251(Cp1251Text(IntToText(static_cast<std::int32_t>(random_()))));
+      default: return std::to_wstring(Below(120));
     }
   }
 
@@ -297,7 +294,7 @@ class SoakTest : public FormTest {
 
   std::vector<Box> predicted_;
   std::deque<std::string> log_;  // the last actions, for a failure's message
-  GaugeRules shadowGauge_;  // the gauge as its rules say
+  GaugeRules shadowGauge_;       // the gauge as its rules say
   ScratchFolder folder_;
 };
 
@@ -370,9 +367,10 @@ std::optional<std::uint64_t> SoakTest::PageBytes() {
     return 0;  // the build stops at once
   }
   const std::string zeros = win::ToCp1251(form_->EditZero().Text()).Bytes();
-  return LinkPageByteCount(test::RequestOf(win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference).Bytes(), "0", "0",
-                                           zeros, win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference).Bytes()),
-                           PageNumbers{first, last, zeros.size()});
+  return LinkPageByteCount(
+      test::RequestOf(win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference).Bytes(), "0", "0", zeros,
+                      win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference).Bytes()),
+      PageNumbers{first, last, zeros.size()});
 }
 
 void SoakTest::KeepPageSmall(Typist& typist) {
@@ -399,11 +397,12 @@ void SoakTest::ClickButton(Typist& typist, SoakCounts& counts) {
   std::optional<std::string> page;
   if (!cancel) {
     // The page and the gauge from their rules, the texts as the window converts them.
-    const ModelBuild build = ModelPage(
-        win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference).Bytes(), win::ToCp1251(form_->EditBegin().Text()).Bytes(),
-        win::ToCp1251(form_->EditEnd().Text()).Bytes(), win::ToCp1251(form_->EditZero().Text()).Bytes(),
-        win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference).Bytes(), shadowGauge_,
-        [](std::string_view text) { return Cp1251ToUtf8(text); });
+    const ModelBuild build =
+        ModelPage(win::ToCp1251(form_->EditURL().Text(), Unmappable::HtmlReference).Bytes(),
+                  win::ToCp1251(form_->EditBegin().Text()).Bytes(), win::ToCp1251(form_->EditEnd().Text()).Bytes(),
+                  win::ToCp1251(form_->EditZero().Text()).Bytes(),
+                  win::ToCp1251(form_->EditExt().Text(), Unmappable::HtmlReference).Bytes(), shadowGauge_,
+                  [](std::string_view text) { return Cp1251ToUtf8(text); });
     page = build.page;
     if (page) {
       predicted_.push_back({false, kInformationCaption, kSuccess, false});
@@ -496,27 +495,13 @@ void SoakTest::RunSession(Typist& typist, int actions, SoakCounts& counts) {
   std::mt19937 picker(typist.Next());
   for (int i = 0; i < actions; ++i) {
     switch (static_cast<Action>(pick(picker))) {
-      case Action::Type:
-        Type(typist);
-        break;
-      case Action::SetText:
-        SetText(typist);
-        break;
-      case Action::SpinnerArrow:
-        ClickArrow(typist);
-        break;
-      case Action::SpinnerNotice:
-        SpinnerNotice(typist);
-        break;
-      case Action::Button:
-        ClickButton(typist, counts);
-        break;
-      case Action::Minimize:
-        MinimizeAndRestore();
-        break;
-      case Action::Clipboard:
-        ChangeClipboard(typist);
-        break;
+      case Action::Type: Type(typist); break;
+      case Action::SetText: SetText(typist); break;
+      case Action::SpinnerArrow: ClickArrow(typist); break;
+      case Action::SpinnerNotice: SpinnerNotice(typist); break;
+      case Action::Button: ClickButton(typist, counts); break;
+      case Action::Minimize: MinimizeAndRestore(); break;
+      case Action::Clipboard: ChangeClipboard(typist); break;
     }
     ++counts.actions;
     if (log_.size() > 12) log_.pop_front();
@@ -528,8 +513,8 @@ void SoakTest::RunSession(Typist& typist, int actions, SoakCounts& counts) {
       std::ostringstream report;
       report << "after action " << i + 1 << " the boxes left the prediction.\nLast actions:\n";
       for (const std::string& line : log_) report << "  " << line << "\n";
-      const std::size_t from = std::min(seen.size(), predicted_.size()) > 6
-                                   ? std::min(seen.size(), predicted_.size()) - 6 : 0;
+      const std::size_t from =
+          std::min(seen.size(), predicted_.size()) > 6 ? std::min(seen.size(), predicted_.size()) - 6 : 0;
       report << "seen:";
       for (std::size_t k = from; k < seen.size(); ++k) report << "\n  " << Describe(Box::Of(seen[k]));
       report << "\npredicted:";
@@ -684,8 +669,8 @@ TEST_F(SoakTest, ARandomSessionShowsExactlyThePredictedBoxesAndEndsCleanly) {
     app_.reset();
     Pump();
     RunProgramBurst(typist, std::max(40, actions / 10), counts);
-    std::printf("soak: actions=%d boxes=%d pages=%d crashes=%d hangs=%d\n", counts.actions, counts.boxes,
-                counts.pages, counts.crashes, counts.hangs);
+    std::printf("soak: actions=%d boxes=%d pages=%d crashes=%d hangs=%d\n", counts.actions, counts.boxes, counts.pages,
+                counts.crashes, counts.hangs);
     std::fflush(stdout);
     EXPECT_EQ(counts.crashes, 0) << "seed " << seed;
     EXPECT_EQ(counts.hangs, 0) << "seed " << seed;

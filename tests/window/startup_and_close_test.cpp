@@ -264,7 +264,8 @@ TEST_F(CloseTest, TheWindowsAreDestroyedBeforeTheObjectsTheirMessagesReach) {
   form_->EditURL().BindChange([token] {});
   token.reset();  // EditURL's handler holds the last reference now
   const HWND windows[] = {form_->Handle(), form_->Panel1(), form_->Panel2(), form_->EditExt().Window()};
-  for (HWND window : windows) ASSERT_TRUE(::SetWindowSubclass(window, WatchDestroy, 1, reinterpret_cast<DWORD_PTR>(&watch)));
+  for (HWND window : windows)
+    ASSERT_TRUE(::SetWindowSubclass(window, WatchDestroy, 1, reinterpret_cast<DWORD_PTR>(&watch)));
   form_.reset();
   EXPECT_EQ(watch.handlerAlive, std::vector<bool>(std::size(windows), true));
   EXPECT_TRUE(watch.handler.expired()) << "the form's members are gone after it";
@@ -300,10 +301,12 @@ TEST(Program, HonoursAMinimizedOrMaximizedStartRequestAndCentresWhenRestored) {
     const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
     const LONG centreLeft = std::max(0, (width - 488) / 2), centreTop = std::max(0, (height - 136) / 2);
     RECT place{};
-    PollUntil([&] {
-      ::GetWindowRect(window, &place);
-      return place.left == centreLeft && place.top == centreTop;
-    }, std::chrono::seconds(5));
+    PollUntil(
+        [&] {
+          ::GetWindowRect(window, &place);
+          return place.left == centreLeft && place.top == centreTop;
+        },
+        std::chrono::seconds(5));
     EXPECT_EQ(place.left, centreLeft);
     EXPECT_EQ(place.top, centreTop);
     // The focus comes to EditEnd, the first field on the panel, once the restore is through.

@@ -92,27 +92,17 @@ TEST_F(TitleStripTest, OnlyTheFreePartsOfTheStripAnswerAsACaption) {
     const POINT screen{window.left + c.at.x, window.top + c.at.y};
     const HWND under = ::WindowFromPoint(screen);
     switch (c.owner) {
-      case Owner::Form:
-        EXPECT_EQ(under, form_->Handle()) << c.where;
-        break;
-      case Owner::Panel2:
-        EXPECT_EQ(under, form_->Panel2()) << c.where;
-        break;
+      case Owner::Form: EXPECT_EQ(under, form_->Handle()) << c.where; break;
+      case Owner::Panel2: EXPECT_EQ(under, form_->Panel2()) << c.where; break;
       case Owner::Panel1Tree:
         EXPECT_TRUE(under == form_->Panel1() || ::IsChild(form_->Panel1(), under)) << c.where;
         break;
     }
     const LRESULT hit = ::SendMessageW(under, WM_NCHITTEST, 0, PointParam(screen));
     switch (c.answer) {
-      case Answer::Caption:
-        EXPECT_EQ(hit, HTCAPTION) << c.where;
-        break;
-      case Answer::PanelClient:
-        EXPECT_EQ(hit, HTCLIENT) << c.where;
-        break;
-      case Answer::NotCaption:
-        EXPECT_NE(hit, HTCAPTION) << c.where;
-        break;
+      case Answer::Caption: EXPECT_EQ(hit, HTCAPTION) << c.where; break;
+      case Answer::PanelClient: EXPECT_EQ(hit, HTCLIENT) << c.where; break;
+      case Answer::NotCaption: EXPECT_NE(hit, HTCAPTION) << c.where; break;
     }
   }
 }

@@ -50,7 +50,7 @@ Picture Render(int width, int height, Paint paint) {
 // A label's text as it must look: in the design font, in its colours, drawn disabled or not.
 Picture RenderLabel(const std::wstring& text, COLORREF face, COLORREF ink, bool disabled, int width, int height) {
   const win::UniqueFont font = DesignFont(FW_NORMAL);
-  const win::PaintedLabel label{{0, 0}, height, width, text, win::Colour::Fixed(face), win::Colour::Fixed(ink),
+  const win::PaintedLabel label{{0, 0},     height,   width, text, win::Colour::Fixed(face), win::Colour::Fixed(ink),
                                 font.get(), !disabled};
   return Render(width, height, [&](HDC dc) { win::PaintLabel(dc, label); });
 }
@@ -118,8 +118,10 @@ TEST_F(WindowLookTest, EveryLabelAndTheButtonShowTheirOwnTextInTheirFontAndColou
     bool disabled;
   };
   const Case labels[] = {
-      {"Label1", Control::Label1, On::Window, L"[ Marbelo v 1.0 ]", RGB(0xC0, 0xDC, 0xC0), RGB(0x00, 0x00, 0x80), false},
-      {"Label2", Control::Label2, On::Panel1, L"URL:  (например http://www.site.ru/pics/)", RGB(0xD4, 0xD0, 0xC8), kBlack, false},
+      {"Label1", Control::Label1, On::Window, L"[ Marbelo v 1.0 ]", RGB(0xC0, 0xDC, 0xC0), RGB(0x00, 0x00, 0x80),
+       false},
+      {"Label2", Control::Label2, On::Panel1, L"URL:  (например http://www.site.ru/pics/)", RGB(0xD4, 0xD0, 0xC8),
+       kBlack, false},
       {"Label3", Control::Label3, On::Panel1, L"Тип файлов", RGB(0xD4, 0xD0, 0xC8), kBlack, false},
       {"Label4", Control::Label4, On::Panel1, L"Начиная с", RGB(0xD4, 0xD0, 0xC8), kBlack, false},
       {"Label5", Control::Label5, On::Panel1, L"Завершая", RGB(0xD4, 0xD0, 0xC8), kBlack, false},

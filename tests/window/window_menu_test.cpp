@@ -206,7 +206,6 @@ TEST_F(WindowMenuTest, NeitherAltSpaceNorARightClickOpensAMenu) {
   EXPECT_EQ(form_->FormCloseRuns(), 0);
 }
 
-
 TEST_F(WindowMenuTest, TheStripDragsTheWindowUnderARealPointerAlsoAfterTheMenuShowed) {
   ShowForm();
   // The entry's menu first: Move must be back when it has closed.

@@ -45,9 +45,8 @@ HRESULT ReturnLong(LONG number, VARIANT* out) {
 HRESULT ReturnItem(LONG id, HWND window, VARIANT* out) {
   if (!window) return ReturnLong(id, out);
   out->vt = VT_DISPATCH;
-  const HRESULT result =
-      ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
-                                   reinterpret_cast<void**>(&out->pdispVal));
+  const HRESULT result = ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+                                                      reinterpret_cast<void**>(&out->pdispVal));
   if (FAILED(result)) out->vt = VT_EMPTY;
   return result;
 }
@@ -56,16 +55,11 @@ POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom)
 
 bool LiesBeyond(const RECT& from, const RECT& to, LONG direction) {
   switch (direction) {
-    case NAVDIR_UP:
-      return to.bottom <= from.top;
-    case NAVDIR_DOWN:
-      return to.top >= from.bottom;
-    case NAVDIR_LEFT:
-      return to.right <= from.left;
-    case NAVDIR_RIGHT:
-      return to.left >= from.right;
-    default:
-      return false;
+    case NAVDIR_UP: return to.bottom <= from.top;
+    case NAVDIR_DOWN: return to.top >= from.bottom;
+    case NAVDIR_LEFT: return to.right <= from.left;
+    case NAVDIR_RIGHT: return to.left >= from.right;
+    default: return false;
   }
 }
 
@@ -73,8 +67,7 @@ bool LiesBeyond(const RECT& from, const RECT& to, LONG direction) {
 
 ComPtr<AccessibleWindow> AccessibleWindow::Create(HWND window, std::wstring name, PaintedParts parts) {
   ComPtr<IAccessible> system;
-  if (FAILED(::CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible), system.put_void())) ||
-      !system) {
+  if (FAILED(::CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible), system.put_void())) || !system) {
     return {};
   }
   // The first reference is the returned owner's; the last Release frees the object.

@@ -26,9 +26,10 @@ std::optional<LRESULT> FormAccessibility::ClientObject(HWND window, WPARAM wPara
     return std::nullopt;
   }
   if (!host->object) {
-    host->object = AccessibleWindow::Create(
-        window, L"", {[this, window] { return Describe(window); },
-                      [this, window](std::size_t index) { return form_.PostElementClick(window, index); }});
+    host->object =
+        AccessibleWindow::Create(window, L"",
+                                 {[this, window] { return Describe(window); },
+                                  [this, window](std::size_t index) { return form_.PostElementClick(window, index); }});
   }
   if (!host->object) return std::nullopt;
   return ::LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(host->object.get()));

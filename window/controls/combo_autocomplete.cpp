@@ -22,8 +22,8 @@ void ComboAutoComplete::OnEditChange() {
   ::SendMessageW(combo_, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   // Only a character added at the end of the text is completed.
   if (typed.empty() || typed.size() <= previous || end != typed.size()) return;
-  const LRESULT found = ::SendMessageW(combo_, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(typed.c_str()));
+  const LRESULT found =
+      ::SendMessageW(combo_, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed.c_str()));
   if (found == CB_ERR) return;
   const LRESULT length = ::SendMessageW(combo_, CB_GETLBTEXTLEN, static_cast<WPARAM>(found), 0);
   std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');

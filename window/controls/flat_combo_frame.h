@@ -16,8 +16,7 @@ class FlatComboFrame {
   void Attach(HWND combo, COLORREF face);
 
  private:
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                               DWORD_PTR self);
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
   void PaintFrame() const;
 
   HWND combo_ = nullptr;

@@ -9,12 +9,8 @@ PushButton* PushButtonMouse::OnMouse(HWND host, UINT message, POINT at, std::spa
     const bool inside = ::PtInRect(&button->bounds, at) != 0;
     const bool wasHot = button->hot, wasPressed = button->pressed;
     switch (message) {
-      case WM_MOUSEMOVE:
-        button->hot = inside;
-        break;
-      case WM_MOUSELEAVE:
-        button->hot = false;
-        break;
+      case WM_MOUSEMOVE: button->hot = inside; break;
+      case WM_MOUSELEAVE: button->hot = false; break;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
         if (inside) button->pressed = true;
@@ -23,9 +19,7 @@ PushButton* PushButtonMouse::OnMouse(HWND host, UINT message, POINT at, std::spa
         if (button->pressed && inside) clicked = button;
         button->pressed = false;
         break;
-      case WM_CAPTURECHANGED:
-        button->pressed = false;
-        break;
+      case WM_CAPTURECHANGED: button->pressed = false; break;
     }
     anyPressed = anyPressed || button->pressed;
     if (button->hot != wasHot || button->pressed != wasPressed) {
@@ -40,9 +34,7 @@ PushButton* PushButtonMouse::OnMouse(HWND host, UINT message, POINT at, std::spa
         tracking_ = ::TrackMouseEvent(&track) != 0;
       }
       break;
-    case WM_MOUSELEAVE:
-      tracking_ = false;
-      break;
+    case WM_MOUSELEAVE: tracking_ = false; break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (anyPressed) ::SetCapture(host);

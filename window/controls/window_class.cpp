@@ -47,8 +47,8 @@ void RegisterOnce(const wchar_t* className) {
 
 }  // namespace
 
-HWND CreateClassWindow(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text,
-                         const RECT& bounds, HWND parent, MessageTarget& target) {
+HWND CreateClassWindow(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, const RECT& bounds,
+                       HWND parent, MessageTarget& target) {
   RegisterOnce(className);
   HWND window = ::CreateWindowExW(exStyle, className, text, style, bounds.left, bounds.top, bounds.right - bounds.left,
                                   bounds.bottom - bounds.top, parent, nullptr, ::GetModuleHandleW(nullptr), &target);

@@ -17,7 +17,7 @@ class MessageTarget {
 
 // A window of a class of ours whose messages go to `target`: the class's
 // window procedure binds the target when the window is created.
-HWND CreateClassWindow(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text,
-                         const RECT& bounds, HWND parent, MessageTarget& target);
+HWND CreateClassWindow(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, const RECT& bounds,
+                       HWND parent, MessageTarget& target);
 
 }  // namespace marbelo::win

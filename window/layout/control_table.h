@@ -121,8 +121,8 @@ struct PageInputField {
   Control control;
 };
 inline constexpr PageInputField kPageInputFields[] = {
-    {PageInput::Folder, Control::EditURL},  {PageInput::First, Control::EditBegin},
-    {PageInput::Last, Control::EditEnd},    {PageInput::Zeros, Control::EditZero},
+    {PageInput::Folder, Control::EditURL},    {PageInput::First, Control::EditBegin},
+    {PageInput::Last, Control::EditEnd},      {PageInput::Zeros, Control::EditZero},
     {PageInput::Extension, Control::EditExt},
 };
 

@@ -19,8 +19,7 @@ std::array<Rect, kControlCount> PlaceControls(Size client, const LayoutScale& sc
   for (const ControlGeometry& row : kGeometry) {
     if (row.kind == ControlKind::Form) continue;
     const ControlGeometry& parent = Geometry(row.parent);
-    const Size storedParent =
-        parent.kind == ControlKind::Form ? ClientSizeAt(scale) : SizeOf(scale.Place(parent.box));
+    const Size storedParent = parent.kind == ControlKind::Form ? ClientSizeAt(scale) : SizeOf(scale.Place(parent.box));
     places[IndexOf(row.control)] =
         Anchored(scale.Place(row.box), storedParent, SizeOf(places[IndexOf(row.parent)]), row.anchors);
   }

@@ -173,7 +173,8 @@ TEST(FindCounter, SaysWhatWasLookedAtWhereNothingCounts) {
   };
   ASSERT_EQ(search.Passed.size(), std::size(passed));
   for (std::size_t i = 0; i < std::size(passed); ++i) {
-    EXPECT_EQ(search.Passed[i], (PassedRun{{passed[i].at, passed[i].digits}, passed[i].where, passed[i].why, passed[i].said}));
+    EXPECT_EQ(search.Passed[i],
+              (PassedRun{{passed[i].at, passed[i].digits}, passed[i].where, passed[i].why, passed[i].said}));
   }
   EXPECT_EQ(FindCounter("https://h.example/gallery/").FileName, "gallery/");
   EXPECT_TRUE(FindCounter("https://h.example/p/photo.jpg?q=x").Passed.empty());

@@ -76,14 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A port has at most five digits: a host's up to 65535, anything longer no host.
         CountedCase{"localhost:65535/p/1.jpg", "http://localhost:65535/p/1.jpg", "http://localhost:65535/p/", "1",
                     ".jpg"},
-        CountedCase{"localhost:8080/p/1.jpg", "http://localhost:8080/p/1.jpg", "http://localhost:8080/p/", "1",
-                    ".jpg"},
+        CountedCase{"localhost:8080/p/1.jpg", "http://localhost:8080/p/1.jpg", "http://localhost:8080/p/", "1", ".jpg"},
         CountedCase{"D:\\Scans\\page_01.tif", "file:///D:/Scans/page_01.tif", "file:///D:/Scans/page_", "01", ".tif"},
         CountedCase{"\\\\nas\\photos\\01.jpg", "file://nas/photos/01.jpg", "file://nas/photos/", "01", ".jpg"},
         CountedCase{"https://пример.испытание/фото/01.jpg", "https://xn--e1afmkfd.xn--80akhbyknj4f/фото/01.jpg",
                     "https://xn--e1afmkfd.xn--80akhbyknj4f/фото/", "01", ".jpg"},
-        CountedCase{"https://h.example/p/IMG_2019_0017.jpg", "https://h.example/p/IMG_2019_0017.jpg",
-                    "https://h.example/p/IMG_2019_", "0017", ".jpg", {{24, "2019"}}},
+        CountedCase{"https://h.example/p/IMG_2019_0017.jpg",
+                    "https://h.example/p/IMG_2019_0017.jpg",
+                    "https://h.example/p/IMG_2019_",
+                    "0017",
+                    ".jpg",
+                    {{24, "2019"}}},
         CountedCase{"https://h.example/p/09.jpg?a=1&amp;b=2", "https://h.example/p/09.jpg?a=1&amp;b=2",
                     "https://h.example/p/", "09", ".jpg?a=1&amp;b=2"},
         CountedCase{"https://h.example/a%2f1.jpg", "https://h.example/a%2f1.jpg", "https://h.example/a%2f", "1",
@@ -147,14 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                     TakenCase{"//h.example/p/1.jpg", "https://h.example/p/1.jpg"}));
 
 // A scheme's address stays as written, but for its host.
-INSTANTIATE_TEST_SUITE_P(
-    WithAScheme, Pasted,
-    testing::Values(TakenCase{"HTTPS://Example.COM/p/8.png", "HTTPS://Example.COM/p/8.png"},
-                    TakenCase{"ftp://h/pub/01.txt", "ftp://h/pub/01.txt"},
-                    TakenCase{"file:///home/u/scan001.tif", "file:///home/u/scan001.tif"},
-                    TakenCase{"https://user:пароль@bücher.example:8443/ф/1.jpg?q=ф#ф",
-                              "https://user:пароль@xn--bcher-kva.example:8443/ф/1.jpg?q=ф#ф"},
-                    TakenCase{"//пример.испытание/1.jpg", "https://xn--e1afmkfd.xn--80akhbyknj4f/1.jpg"}));
+INSTANTIATE_TEST_SUITE_P(WithAScheme, Pasted,
+                         testing::Values(TakenCase{"HTTPS://Example.COM/p/8.png", "HTTPS://Example.COM/p/8.png"},
+                                         TakenCase{"ftp://h/pub/01.txt", "ftp://h/pub/01.txt"},
+                                         TakenCase{"file:///home/u/scan001.tif", "file:///home/u/scan001.tif"},
+                                         TakenCase{"https://user:пароль@bücher.example:8443/ф/1.jpg?q=ф#ф",
+                                                   "https://user:пароль@xn--bcher-kva.example:8443/ф/1.jpg?q=ф#ф"},
+                                         TakenCase{"//пример.испытание/1.jpg",
+                                                   "https://xn--e1afmkfd.xn--80akhbyknj4f/1.jpg"}));
 
 // Only a host beyond ASCII goes to the conversion: no user name, password or port.
 TEST(PastedHost, OnlyTheHostBeyondAsciiIsConverted) {
@@ -182,53 +185,52 @@ TEST(PastedHost, OnlyTheHostBeyondAsciiIsConverted) {
 // a document or a mail: the markup around it gives the address it carries.
 INSTANTIATE_TEST_SUITE_P(
     InMarkup, Pasted,
-    testing::Values(
-        TakenCase{"[photo](https://h.example/p/017.jpg)", "https://h.example/p/017.jpg"},
-        TakenCase{"![017](https://h.example/p/017.jpg \"Photo 17\")", "https://h.example/p/017.jpg"},
-        TakenCase{"[https://h.example/p/017.jpg](https://h.example/p/017.jpg)", "https://h.example/p/017.jpg"},
-        TakenCase{"[pics/017.jpg](pics/017.jpg)", "pics/017.jpg"},
-        TakenCase{"<a href=\"https://h.example/p/017.jpg\">017</a>", "https://h.example/p/017.jpg"},
-        TakenCase{"<a href='https://h.example/p/017.jpg'>https://h.example/p/017.jpg</a>", "https://h.example/p/017.jpg"},
-        TakenCase{"<IMG SRC=/p/017.jpg alt=017>", "/p/017.jpg"},
-        TakenCase{"href=\"../p/017.jpg\"", "../p/017.jpg"},
-        TakenCase{"<https://h.example/p/017.jpg|photo 17>", "https://h.example/p/017.jpg"},
-        TakenCase{"[url=https://h.example/p/017.jpg]Photo 17[/url]", "https://h.example/p/017.jpg"},
-        TakenCase{"[img]https://h.example/p/017.jpg[/img]", "https://h.example/p/017.jpg"},
-        TakenCase{"[https://h.example/p/017.jpg Photo 17]", "https://h.example/p/017.jpg"},
-        TakenCase{"`https://h.example/p/017.jpg`", "https://h.example/p/017.jpg"},
-        TakenCase{"**https://h.example/p/017.jpg**", "https://h.example/p/017.jpg"},
-        TakenCase{"_https://h.example/p/017.jpg_", "https://h.example/p/017.jpg"},
-        TakenCase{"> > https://h.example/p/017.jpg\n", "https://h.example/p/017.jpg"},
-        TakenCase{"Photos: https://h.example/p/017.jpg (the first of 20)", "https://h.example/p/017.jpg"},
-        TakenCase{"Фото:https://h.example/p/017.jpg", "https://h.example/p/017.jpg"},
-        TakenCase{"{\"src\":\"https:\\/\\/h.example\\/p\\/017.jpg\"}", "https://h.example/p/017.jpg"},
-        TakenCase{"see h.example/p/017.jpg, please", "https://h.example/p/017.jpg"},
-        TakenCase{"网址：https://h.example/p/017.jpg。谢谢！", "https://h.example/p/017.jpg"},
-        TakenCase{"写真：h.example/p/017.jpg、その次", "https://h.example/p/017.jpg"},
-        TakenCase{"<a href=\"#top\">https://h.example/p/017.jpg</a>", "https://h.example/p/017.jpg"},
-        TakenCase{"mailto:me@h.example https://h.example/p/017.jpg", "https://h.example/p/017.jpg"},
-        // A blank goes on with the address where the path goes on after it.
-        TakenCase{"https://h.example/my pics/017.jpg", "https://h.example/my pics/017.jpg"},
-        TakenCase{"https://h.example/p/017.jpg and more/text", "https://h.example/p/017.jpg"}));
+    testing::Values(TakenCase{"[photo](https://h.example/p/017.jpg)", "https://h.example/p/017.jpg"},
+                    TakenCase{"![017](https://h.example/p/017.jpg \"Photo 17\")", "https://h.example/p/017.jpg"},
+                    TakenCase{"[https://h.example/p/017.jpg](https://h.example/p/017.jpg)",
+                              "https://h.example/p/017.jpg"},
+                    TakenCase{"[pics/017.jpg](pics/017.jpg)", "pics/017.jpg"},
+                    TakenCase{"<a href=\"https://h.example/p/017.jpg\">017</a>", "https://h.example/p/017.jpg"},
+                    TakenCase{"<a href='https://h.example/p/017.jpg'>https://h.example/p/017.jpg</a>",
+                              "https://h.example/p/017.jpg"},
+                    TakenCase{"<IMG SRC=/p/017.jpg alt=017>", "/p/017.jpg"},
+                    TakenCase{"href=\"../p/017.jpg\"", "../p/017.jpg"},
+                    TakenCase{"<https://h.example/p/017.jpg|photo 17>", "https://h.example/p/017.jpg"},
+                    TakenCase{"[url=https://h.example/p/017.jpg]Photo 17[/url]", "https://h.example/p/017.jpg"},
+                    TakenCase{"[img]https://h.example/p/017.jpg[/img]", "https://h.example/p/017.jpg"},
+                    TakenCase{"[https://h.example/p/017.jpg Photo 17]", "https://h.example/p/017.jpg"},
+                    TakenCase{"`https://h.example/p/017.jpg`", "https://h.example/p/017.jpg"},
+                    TakenCase{"**https://h.example/p/017.jpg**", "https://h.example/p/017.jpg"},
+                    TakenCase{"_https://h.example/p/017.jpg_", "https://h.example/p/017.jpg"},
+                    TakenCase{"> > https://h.example/p/017.jpg\n", "https://h.example/p/017.jpg"},
+                    TakenCase{"Photos: https://h.example/p/017.jpg (the first of 20)", "https://h.example/p/017.jpg"},
+                    TakenCase{"Фото:https://h.example/p/017.jpg", "https://h.example/p/017.jpg"},
+                    TakenCase{"{\"src\":\"https:\\/\\/h.example\\/p\\/017.jpg\"}", "https://h.example/p/017.jpg"},
+                    TakenCase{"see h.example/p/017.jpg, please", "https://h.example/p/017.jpg"},
+                    TakenCase{"网址：https://h.example/p/017.jpg。谢谢！", "https://h.example/p/017.jpg"},
+                    TakenCase{"写真：h.example/p/017.jpg、その次", "https://h.example/p/017.jpg"},
+                    TakenCase{"<a href=\"#top\">https://h.example/p/017.jpg</a>", "https://h.example/p/017.jpg"},
+                    TakenCase{"mailto:me@h.example https://h.example/p/017.jpg", "https://h.example/p/017.jpg"},
+                    // A blank goes on with the address where the path goes on after it.
+                    TakenCase{"https://h.example/my pics/017.jpg", "https://h.example/my pics/017.jpg"},
+                    TakenCase{"https://h.example/p/017.jpg and more/text", "https://h.example/p/017.jpg"}));
 
 // Hosts as clients take them.
-INSTANTIATE_TEST_SUITE_P(
-    Hosts, Pasted,
-    testing::Values(TakenCase{"[::1]:8080/p/1.jpg", "http://[::1]:8080/p/1.jpg"},
-                    TakenCase{"LocalHost/p/1.jpg", "http://LocalHost/p/1.jpg"},
-                    TakenCase{"1.2.3/p/1.jpg", "1.2.3/p/1.jpg"},
-                    TakenCase{"https://h.example\\p\\017.jpg", "https://h.example/p/017.jpg"},
-                    TakenCase{"https:\\\\h.example\\p\\017.jpg", "https://h.example/p/017.jpg"},
-                    TakenCase{"h.example\\p\\017.jpg?a=\\", "https://h.example/p/017.jpg?a=\\"},
-                    TakenCase{"smb://nas\\p\\1.jpg", "smb://nas\\p\\1.jpg"}));
+INSTANTIATE_TEST_SUITE_P(Hosts, Pasted,
+                         testing::Values(TakenCase{"[::1]:8080/p/1.jpg", "http://[::1]:8080/p/1.jpg"},
+                                         TakenCase{"LocalHost/p/1.jpg", "http://LocalHost/p/1.jpg"},
+                                         TakenCase{"1.2.3/p/1.jpg", "1.2.3/p/1.jpg"},
+                                         TakenCase{"https://h.example\\p\\017.jpg", "https://h.example/p/017.jpg"},
+                                         TakenCase{"https:\\\\h.example\\p\\017.jpg", "https://h.example/p/017.jpg"},
+                                         TakenCase{"h.example\\p\\017.jpg?a=\\", "https://h.example/p/017.jpg?a=\\"},
+                                         TakenCase{"smb://nas\\p\\1.jpg", "smb://nas\\p\\1.jpg"}));
 
 // Windows's own path forms, and a relative path's "\".
 INSTANTIATE_TEST_SUITE_P(
     WindowsForms, Pasted,
     testing::Values(TakenCase{"\\\\?\\C:\\Users\\me\\IMG_0017.jpg", "file:///C:/Users/me/IMG_0017.jpg"},
                     TakenCase{"\\\\?\\UNC\\nas\\photos\\01.jpg", "file://nas/photos/01.jpg"},
-                    TakenCase{"\\\\.\\D:\\01.jpg", "file:///D:/01.jpg"},
-                    TakenCase{"pics\\017.jpg", "pics/017.jpg"},
+                    TakenCase{"\\\\.\\D:\\01.jpg", "file:///D:/01.jpg"}, TakenCase{"pics\\017.jpg", "pics/017.jpg"},
                     TakenCase{"..\\pics\\50%.jpg", "../pics/50%25.jpg"},
                     TakenCase{"C:\\My Scans\\page 01.tif is the first", "file:///C:/My Scans/page 01.tif"},
                     TakenCase{"«C:\\Фото\\(2019)\\01.jpg»", "file:///C:/Фото/(2019)/01.jpg"}));
@@ -249,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PastedAddress, SaysWhichRedirectCarriedIt) {
   const PastedAddress pasted =
       ReadPastedAddress("https://l.h.example/l.php?u=https%3A%2F%2Fh.example%2Fp%2F1.jpg", FakeHostAscii());
-  EXPECT_EQ(pasted, (PastedAddress{"https://h.example/p/1.jpg", "https://l.h.example/l.php?u=https%3A%2F%2Fh.example%2Fp%2F1.jpg"}));
+  EXPECT_EQ(pasted, (PastedAddress{"https://h.example/p/1.jpg",
+                                   "https://l.h.example/l.php?u=https%3A%2F%2Fh.example%2Fp%2F1.jpg"}));
   EXPECT_EQ(ReadPastedAddress("https://h.example/p/1.jpg", FakeHostAscii()).CarriedBy, std::nullopt);
 }
 
@@ -302,7 +305,8 @@ TEST(PastedAddress, LosesEveryScriptsWrappersAndPunctuation) {
       for (char32_t c = std::max<char32_t>(range.First, 0x80); c <= range.Last; ++c) {
         const std::string mark = Utf8Of(c);
         ASSERT_EQ(Taken(mark + address + mark), address) << std::hex << static_cast<unsigned long>(c);
-        ASSERT_EQ(Taken(mark + "h.example/p/017.jpg" + mark + mark), address) << std::hex << static_cast<unsigned long>(c);
+        ASSERT_EQ(Taken(mark + "h.example/p/017.jpg" + mark + mark), address)
+            << std::hex << static_cast<unsigned long>(c);
       }
     }
   }
@@ -317,7 +321,8 @@ TEST(PastedAddress, ManyAddressesAreRefused) {
        "the text holds 2 addresses ('https://h.example/p/1.jpg', 'https://h.example/t/1.jpg'): give one"},
       {"see pics/1.jpg or pics/2.jpg", "the text holds 2 addresses ('pics/1.jpg', 'pics/2.jpg'): give one"},
       {"https://h.example/r?a=https%3A%2F%2Fh.example%2F1.jpg&b=https%3A%2F%2Fh.example%2F2.jpg",
-       "the address 'https://h.example/r?a=https%3A%2F%2Fh.example%2F1.jpg&b=https%3A%2F%2Fh.example%2F2.jpg' carries 2 "
+       "the address 'https://h.example/r?a=https%3A%2F%2Fh.example%2F1.jpg&b=https%3A%2F%2Fh.example%2F2.jpg' carries "
+       "2 "
        "addresses in its query ('https://h.example/1.jpg', 'https://h.example/2.jpg'): give one"},
       {"the photos are on the server", "the text holds no address: give the address of one file of the series"},
       {"hxxps://h.example/p/1.jpg",
@@ -357,8 +362,11 @@ TEST(PastedAddress, RefusedInTheUsersWords) {
       {"https://h.example/a\u2028b/1.jpg", lineBreak},
       {"https://h.example/a\u0085b/1.jpg", lineBreak},
       {"https://h.example/a\tb/1.jpg", "the address holds a control character (U+0009): give the address without it"},
-      {"https://h.example/a\x1b" "b/1.jpg", "the address holds a control character (U+001B): give the address without it"},
-      {"https://h.example/a\u009Bb/1.jpg", "the address holds a control character (U+009B): give the address without it"},
+      {"https://h.example/a\x1b"
+       "b/1.jpg",
+       "the address holds a control character (U+001B): give the address without it"},
+      {"https://h.example/a\u009Bb/1.jpg",
+       "the address holds a control character (U+009B): give the address without it"},
       {" \r\n\u00A0", empty},
       {"\"\"", empty},
       {"(.)", empty},
@@ -385,7 +393,8 @@ TEST(PastedAddress, EveryControlCharacterInsideIsRefused) {
       const std::string pasted = "https://h.example/p/0" + test::Utf8Of(code) + "1.jpg";
       try {
         const std::string taken = Taken(pasted);
-        EXPECT_EQ(taken.find(test::Utf8Of(code)), std::string::npos) << "U+" << std::hex << static_cast<unsigned>(code) << " taken";
+        EXPECT_EQ(taken.find(test::Utf8Of(code)), std::string::npos)
+            << "U+" << std::hex << static_cast<unsigned>(code) << " taken";
       } catch (const Error&) {
       }
     }
@@ -395,9 +404,14 @@ TEST(PastedAddress, EveryControlCharacterInsideIsRefused) {
 
 TEST(TrimPasted, DropsTheWhiteSpaceAroundOnly) {
   const std::pair<std::string, std::string> cases[] = {
-      {" \t\u00A095\r\n", "95"}, {"95", "95"},      {"9 5", "9 5"}, {"\u00A0\u00A01\u00A0", "1"},
-      {"\u00A0", ""},            {"", ""},          {"\xC2", "\xC2"},  // half a no-break space is no blank
-      {"\v95", "95"},  // VT is White_Space
+      {" \t\u00A095\r\n", "95"},
+      {"95", "95"},
+      {"9 5", "9 5"},
+      {"\u00A0\u00A01\u00A0", "1"},
+      {"\u00A0", ""},
+      {"", ""},
+      {"\xC2", "\xC2"},  // half a no-break space is no blank
+      {"\v95", "95"},    // VT is White_Space
   };
   for (const auto& [pasted, trimmed] : cases) EXPECT_EQ(TrimPasted(pasted), trimmed) << testing::PrintToString(pasted);
 }

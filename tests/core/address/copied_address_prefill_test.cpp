@@ -44,17 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"HTTP://www.example.com/pics/017.jpg", kNone},
         SplitCase{"Http://www.example.com/pics/017.jpg", kNone},
         SplitCase{"https://www.example.com/pics/017.jpg", kNone},
-        SplitCase{"ftp://www.example.com/pics/017.jpg", kNone},
-        SplitCase{"picture.jpg", kNone},
+        SplitCase{"ftp://www.example.com/pics/017.jpg", kNone}, SplitCase{"picture.jpg", kNone},
         SplitCase{"http:", kNone},
         // ... but anywhere, even behind the dot.
         SplitCase{"x/y.z?http:", AddressParts{"x/", "y", ".z?http:"}},
         // No "." after the last "/".
-        SplitCase{"http://www.example.com/pics/", kNone},
-        SplitCase{"http://www.example.com/a.b/017", kNone},
+        SplitCase{"http://www.example.com/pics/", kNone}, SplitCase{"http://www.example.com/a.b/017", kNone},
         // The last "/" at position 1; one further on is fine.
-        SplitCase{"/http:017.jpg", kNone},
-        SplitCase{"/a/http:017.jpg", AddressParts{"/a/", "http:017", ".jpg"}},
+        SplitCase{"/http:017.jpg", kNone}, SplitCase{"/a/http:017.jpg", AddressParts{"/a/", "http:017", ".jpg"}},
         SplitCase{"//http:x.y", AddressParts{"//", "http:x", ".y"}},
         // No "/" at all: the first "." of the whole text.
         SplitCase{"http:017.jpg", AddressParts{"", "http:017", ".jpg"}},
@@ -69,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                   AddressParts{"see http://www.example.com/pics/", "017", ".jpg"}},
         SplitCase{" http://www.example.com/pics/017.jpg ",
                   AddressParts{" http://www.example.com/pics/", "017", ".jpg "}},
-        SplitCase{"http://h/\xF4\xEE\xF2\xEE/017.jpg\0x"s, AddressParts{"http://h/\xF4\xEE\xF2\xEE/", "017", Cp1251Text(".jpg\0x"s)}},
+        SplitCase{"http://h/\xF4\xEE\xF2\xEE/017.jpg\0x"s,
+                  AddressParts{"http://h/\xF4\xEE\xF2\xEE/", "017", Cp1251Text(".jpg\0x"s)}},
         SplitCase{"http://www.example.com/pics/017.", AddressParts{"http://www.example.com/pics/", "017", "."}},
         // A host without a path splits at the host's first dot.
-        SplitCase{"http://www.example.com", AddressParts{"http://", "www", ".example.com"}},
-        SplitCase{"", kNone}));
+        SplitCase{"http://www.example.com", AddressParts{"http://", "www", ".example.com"}}, SplitCase{"", kNone}));
 
 // Random texts made mostly of the characters that matter, so that every kind
 // of outcome comes up often.
@@ -103,10 +100,14 @@ TEST(SplitCopiedAddressProperty, PartsRebuildTheTextAndSplitOnlyWhenTheyShould) 
     const bool hasDot = text.find('.', nameStart) != std::string::npos;
     const bool slashAtFirst = lastSlash == 0;
     const bool shouldSplit = hasHttp && hasDot && !slashAtFirst;
-    if (shouldSplit) ++splits;
-    else if (!hasHttp) ++noHttp;
-    else if (!hasDot) ++noDot;
-    else ++slashFirst;
+    if (shouldSplit)
+      ++splits;
+    else if (!hasHttp)
+      ++noHttp;
+    else if (!hasDot)
+      ++noDot;
+    else
+      ++slashFirst;
 
     const std::optional<AddressParts> parts = SplitCopiedAddress(Cp1251Text(text));
     ASSERT_EQ(parts.has_value(), shouldSplit);

@@ -35,33 +35,46 @@ using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, TextToIntTest,
-    ::testing::Values(
-        IntCase{"0", 0}, IntCase{"17", 17}, IntCase{"017", 17}, IntCase{"0000000000012", 12},
-        IntCase{"   7", 7}, IntCase{"\t7", {}}, IntCase{"\r7", {}}, IntCase{"\n7", {}}, IntCase{"7 ", {}},
-        IntCase{"+5", 5}, IntCase{"-5", -5}, IntCase{" -5", -5}, IntCase{"- 5", {}}, IntCase{"+-5", {}},
-        IntCase{"--5", {}}, IntCase{"-", {}}, IntCase{"+", {}}, IntCase{"", {}}, IntCase{"   ", {}},
-        IntCase{"2147483647", 2147483647}, IntCase{"2147483648", {}}, IntCase{"-2147483648", INT32_MIN},
-        IntCase{"-2147483649", {}}, IntCase{"99999999999999999999", {}},
-        // Past 2^32 and 2^64: a number that wraps round to a small one is still too large.
-        IntCase{"4294967297", {}}, IntCase{"18446744073709551616", {}}, IntCase{"18446744073709551617", {}},
-        IntCase{"-18446744073709551617", {}}, IntCase{"000000000000000000018446744073709551617", {}},
-        IntCase{"$1F", 31}, IntCase{"x1F", 31}, IntCase{"X1f", 31}, IntCase{"0x1f", 31}, IntCase{"0X1f", 31},
-        IntCase{"$", {}}, IntCase{"x", {}}, IntCase{"0x", {}}, IntCase{"-$", {}}, IntCase{"$G", {}},
-        // The hexadecimal digits end at f: g is none, in either case, anywhere after the prefix.
-        IntCase{"$g", {}}, IntCase{"0xg", {}}, IntCase{"x1g", {}}, IntCase{"$fg", {}}, IntCase{"0XgF", {}},
-        IntCase{"$FFFFFFFF", -1}, IntCase{"$80000000", INT32_MIN}, IntCase{"$000000000000FF", 255},
-        IntCase{"$100000000", {}}, IntCase{"-$10", -16}, IntCase{"-$FFFFFFFF", 1}, IntCase{"+$10", 16},
-        IntCase{"-0x10", -16}, IntCase{"  $a", 10}, IntCase{"$ 1", {}}, IntCase{"0 x1", {}},
-        IntCase{"00x1", {}}, IntCase{"abc", {}}, IntCase{"12a", {}}, IntCase{"1 2", {}},
-        IntCase{"1.5", {}}, IntCase{"\xB9" "5", {}},
-        IntCase{"12\0" "abc"s, 12}, IntCase{"\0" "5"s, {}}, IntCase{"$1F\0zz"s, 31}));
+    ::testing::Values(IntCase{"0", 0}, IntCase{"17", 17}, IntCase{"017", 17}, IntCase{"0000000000012", 12},
+                      IntCase{"   7", 7}, IntCase{"\t7", {}}, IntCase{"\r7", {}}, IntCase{"\n7", {}}, IntCase{"7 ", {}},
+                      IntCase{"+5", 5}, IntCase{"-5", -5}, IntCase{" -5", -5}, IntCase{"- 5", {}}, IntCase{"+-5", {}},
+                      IntCase{"--5", {}}, IntCase{"-", {}}, IntCase{"+", {}}, IntCase{"", {}}, IntCase{"   ", {}},
+                      IntCase{"2147483647", 2147483647}, IntCase{"2147483648", {}}, IntCase{"-2147483648", INT32_MIN},
+                      IntCase{"-2147483649", {}}, IntCase{"99999999999999999999", {}},
+                      // Past 2^32 and 2^64: a number that wraps round to a small one is still too large.
+                      IntCase{"4294967297", {}}, IntCase{"18446744073709551616", {}},
+                      IntCase{"18446744073709551617", {}}, IntCase{"-18446744073709551617", {}},
+                      IntCase{"000000000000000000018446744073709551617", {}}, IntCase{"$1F", 31}, IntCase{"x1F", 31},
+                      IntCase{"X1f", 31}, IntCase{"0x1f", 31}, IntCase{"0X1f", 31}, IntCase{"$", {}}, IntCase{"x", {}},
+                      IntCase{"0x", {}}, IntCase{"-$", {}}, IntCase{"$G", {}},
+                      // The hexadecimal digits end at f: g is none, in either case, anywhere after the prefix.
+                      IntCase{"$g", {}}, IntCase{"0xg", {}}, IntCase{"x1g", {}}, IntCase{"$fg", {}},
+                      IntCase{"0XgF", {}}, IntCase{"$FFFFFFFF", -1}, IntCase{"$80000000", INT32_MIN},
+                      IntCase{"$000000000000FF", 255}, IntCase{"$100000000", {}}, IntCase{"-$10", -16},
+                      IntCase{"-$FFFFFFFF", 1}, IntCase{"+$10", 16}, IntCase{"-0x10", -16}, IntCase{"  $a", 10},
+                      IntCase{"$ 1", {}}, IntCase{"0 x1", {}}, IntCase{"00x1", {}}, IntCase{"abc", {}},
+                      IntCase{"12a", {}}, IntCase{"1 2", {}}, IntCase{"1.5", {}},
+                      IntCase{"\xB9"
+                              "5",
+                              {}},
+                      IntCase{"12\0"
+                              "abc"s,
+                              12},
+                      IntCase{"\0"
+                              "5"s,
+                              {}},
+                      IntCase{"$1F\0zz"s, 31}));
 
 TEST(TextToIntMessage, KeepsANulAndWhatFollowsIt) {
   try {
-    TextToInt("\0" "7"s);
+    TextToInt(
+        "\0"
+        "7"s);
     FAIL();
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "'\0" "7' is not a valid integer value"s);
+    EXPECT_EQ(e.Message(),
+              "'\0"
+              "7' is not a valid integer value"s);
   }
 }
 
@@ -81,9 +94,11 @@ TEST(TextToInt64, ReadsSixtyFourBitsByTheSameRules) {
     const char* text;
     std::int64_t value;
   } read[] = {
-      {"1600000000009", 1600000000009},       {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
-      {"  +42", 42},                          {"00000000000000000000000017", 17}, {"$7FFFFFFFFFFFFFFF", INT64_MAX},
-      {"0xFFFFFFFFFFFFFFFF", -1},             {"-$10", -16},                      {"2147483648", 2147483648},
+      {"1600000000009", 1600000000009},    {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN}, {"  +42", 42},
+      {"00000000000000000000000017", 17},  {"$7FFFFFFFFFFFFFFF", INT64_MAX},
+      {"0xFFFFFFFFFFFFFFFF", -1},          {"-$10", -16},
+      {"2147483648", 2147483648},
   };
   for (const auto& c : read) EXPECT_EQ(TextToInt64(c.text), c.value) << c.text;
 
@@ -93,7 +108,8 @@ TEST(TextToInt64, ReadsSixtyFourBitsByTheSameRules) {
   } refused[] = {
       {"9223372036854775808", "'9223372036854775808' is beyond 9223372036854775807, the largest number counted"},
       {"-9223372036854775809", "'-9223372036854775809' is beyond -9223372036854775808, the smallest number counted"},
-      {"99999999999999999999999", "'99999999999999999999999' is beyond 9223372036854775807, the largest number counted"},
+      {"99999999999999999999999",
+       "'99999999999999999999999' is beyond 9223372036854775807, the largest number counted"},
       {"99999999999999999999x", "'99999999999999999999x' is not a valid integer value"},
       {"$10000000000000000", "'$10000000000000000' is not a valid integer value"},
       {"12 ", "'12 ' is not a valid integer value"},

@@ -55,14 +55,11 @@ const FormCase kForms[] = {
      "<a href=\"http://h/my%20pics/07.jpg?a=1&amp;b=%3C2%3E\">07.jpg?a=1&amp;b=&lt;2&gt;</a><br>"},
     {"http://h/фото/IMG_", ".jpg", kTheSegment, Front::Page,
      "<a href=\"http://h/%D1%84%D0%BE%D1%82%D0%BE/IMG_07.jpg\">IMG_07.jpg</a><br>"},
-    {"http://h/", "/cover.jpg", kTheSegment, Front::Page,
-     "<a href=\"http://h/07/cover.jpg\">cover.jpg</a><br>"},
+    {"http://h/", "/cover.jpg", kTheSegment, Front::Page, "<a href=\"http://h/07/cover.jpg\">cover.jpg</a><br>"},
     // A folder of its own: the number's segment with its slash, so the link has a text to click.
-    {"http://h/gallery/", "/", kTheSegment, Front::Page,
-     "<a href=\"http://h/gallery/07/\">07/</a><br>"},
+    {"http://h/gallery/", "/", kTheSegment, Front::Page, "<a href=\"http://h/gallery/07/\">07/</a><br>"},
     // The command line's list: the plain address.
-    {"http://h/my pics/", ".jpg?a=1&b c", kTheSegment, Front::List,
-     "http://h/my%20pics/07.jpg?a=1&b%20c"},
+    {"http://h/my pics/", ".jpg?a=1&b c", kTheSegment, Front::List, "http://h/my%20pics/07.jpg?a=1&b%20c"},
 };
 
 std::string Written(const LaidLine& line, const PageNumbers& numbers, TextView lineEnd) {
@@ -97,9 +94,16 @@ TEST(LinkLine, AGlobsAddressLineIsTheLineWithoutANumber) {
 // where number texts grow, among negative numbers and up to the greatest.
 TEST(SeriesByteCount, IsTheSizeEachFormWrites) {
   const PageNumbers ranges[] = {
-      {5, 3, 0},      {0, 0, 1},       {-12, 25, 3},    {98, 101, 0},     {999, 1001, 6},
-      {-101, -99, 5}, {9999999990, 10000000005, 0},   {INT64_MAX - 30, INT64_MAX, 0},
-      {INT64_MIN, INT64_MIN + 12, 0}, {-3, 3, 25},
+      {5, 3, 0},
+      {0, 0, 1},
+      {-12, 25, 3},
+      {98, 101, 0},
+      {999, 1001, 6},
+      {-101, -99, 5},
+      {9999999990, 10000000005, 0},
+      {INT64_MAX - 30, INT64_MAX, 0},
+      {INT64_MIN, INT64_MIN + 12, 0},
+      {-3, 3, 25},
   };
   for (const FormCase& c : kForms) {
     const LaidLine line = c.Laid();

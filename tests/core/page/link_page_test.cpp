@@ -81,7 +81,8 @@ TEST_P(PageTextTest, StreamedThroughAnyBuffer) {
     AnyRangeDisplay display;
     StreamLines lines(sink, "\r\n", buffer);
     WriteSeries(lines, test::WindowLine(c.folder, c.extension),
-                ReadPageNumbers(test::RequestOf("", c.first, c.last, c.zeros, ""), NumberRules::Window, display), display);
+                ReadPageNumbers(test::RequestOf("", c.first, c.last, c.zeros, ""), NumberRules::Window, display),
+                display);
     lines.Flush();
     EXPECT_EQ(sink.Joined(), c.page);
     EXPECT_TRUE(sink.EveryChunkButTheLastHas(buffer));
@@ -104,8 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"OnlyTheLengthOfZerosCounts", "pics/", "8", "11", "#", ".jpg",
                  Page("pics/", {"8", "9", "10", "11"}, ".jpg")},
         PageCase{"ThreeBlanksPadToThree", "p/", "7", "7", "   ", ".gif", Page("p/", {"007"}, ".gif")},
-        PageCase{"ZerosGoBeforeTheSign", "p/", "-2", "1", "000", ".gif", Page("p/", {"0-2", "0-1", "000", "001"}, ".gif")},
-        PageCase{"NumbersOutgrowThePad", "p/", "98", "101", "00", ".gif", Page("p/", {"98", "99", "100", "101"}, ".gif")},
+        PageCase{"ZerosGoBeforeTheSign", "p/", "-2", "1", "000", ".gif",
+                 Page("p/", {"0-2", "0-1", "000", "001"}, ".gif")},
+        PageCase{"NumbersOutgrowThePad", "p/", "98", "101", "00", ".gif",
+                 Page("p/", {"98", "99", "100", "101"}, ".gif")},
         PageCase{"LastBelowFirstGivesTheFixedLines", "p/", "5", "3", "000", ".gif", kHead + kTail},
         PageCase{"ZeroToZero", "p/", "0", "0", "#", ".gif", Page("p/", {"0"}, ".gif")},
         PageCase{"EndsAtTheLargestNumber", "p/", "2147483646", "2147483647", "", ".gif",
@@ -127,9 +130,19 @@ TEST(LinkPage, TextAndSizeAcrossEveryBandEdge) {
     std::int32_t first, last;
   };
   const Range ranges[] = {
-      {5, 3},        {0, 0},           {-12, -8},        {-101, -99},      {-3, 3},
-      {0, 1200},     {9, 10},          {99, 100},        {98, 101},        {999, 1001},
-      {99990, 100010},                 {999999998, 1000000001},            {INT32_MIN, INT32_MIN + 2},
+      {5, 3},
+      {0, 0},
+      {-12, -8},
+      {-101, -99},
+      {-3, 3},
+      {0, 1200},
+      {9, 10},
+      {99, 100},
+      {98, 101},
+      {999, 1001},
+      {99990, 100010},
+      {999999998, 1000000001},
+      {INT32_MIN, INT32_MIN + 2},
       {INT32_MAX - 2, INT32_MAX},
   };
   const std::size_t pads[] = {0, 1, 2, 3, 5, 10, 11, 12, 40};
@@ -143,8 +156,8 @@ TEST(LinkPage, TextAndSizeAcrossEveryBandEdge) {
       }
       PageLines lines;
       AnyRangeDisplay display;
-      const PageRequest request =
-          test::RequestOf("http://host/x/", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'), ".jpeg");
+      const PageRequest request = test::RequestOf("http://host/x/", std::to_string(r.first), std::to_string(r.last),
+                                                  std::string(pad, '0'), ".jpeg");
       BuildLinkPage(lines, request, display);
       EXPECT_EQ(lines.Text(), Page("http://host/x/", numbers, ".jpeg"));
       EXPECT_EQ(lines.Count(), numbers.size() + 4);
@@ -190,7 +203,8 @@ TEST_P(BuildFailureTest, LeavesNoLinesAndTheGaugeAsTheRuleSays) {
   const FailureCase& c = GetParam();
   PageLines lines;
   GaugeModel gauge;
-  BuildLinkPage(lines, test::RequestOf("f/", "1", "3", "", ".x"), gauge);  // an earlier page that the failed build must drop
+  BuildLinkPage(lines, test::RequestOf("f/", "1", "3", "", ".x"),
+                gauge);  // an earlier page that the failed build must drop
   const long long redrawsBefore = gauge.RedrawCount();
   try {
     BuildLinkPage(lines, test::RequestOf("f/", c.first, c.last, "000", ".x"), gauge);

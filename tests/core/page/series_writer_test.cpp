@@ -59,9 +59,8 @@ struct Range {
 };
 // Single lines, whole decades (a multiple of ten to the next nine) between
 // them, the numbers' width growing inside a range, the greatest numbers.
-constexpr Range kRanges[] = {{-3, 3},   {98, 101},    {INT32_MAX - 2, INT32_MAX}, {5, 3},
-                             {0, 9},    {7, 33},      {-12, 25},                  {985, 1012},
-                             {90, 100}, {INT32_MAX - 27, INT32_MAX}};
+constexpr Range kRanges[] = {{-3, 3},     {98, 101}, {INT32_MAX - 2, INT32_MAX}, {5, 3}, {0, 9}, {7, 33}, {-12, 25},
+                             {985, 1012}, {90, 100}, {INT32_MAX - 27, INT32_MAX}};
 // A link line here has 50 bytes and more: buffers below, at and about that
 // size, and pad widths larger than the buffer.
 constexpr std::size_t kBuffers[] = {5, 50, 51, 68, 4096};
@@ -84,8 +83,9 @@ TEST(WriteSeries, APageCrossesBufferEdgesInTheMiddleOfLines) {
         AnyRangeDisplay display;
         StreamLines lines(sink, "\r\n", buffer);
         WriteSeries(lines, test::WindowLine(folder, extension),
-                    ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '#'), ""),
-                                    NumberRules::Window, display),
+                    ReadPageNumbers(
+                        test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '#'), ""),
+                        NumberRules::Window, display),
                     display);
         lines.Flush();
         EXPECT_EQ(sink.Joined(), expected);
@@ -109,8 +109,9 @@ TEST(WriteSeries, AListHasOneAddressALineWithItsLineEnd) {
           AnyRangeDisplay display;
           StreamLines lines(sink, end, buffer);
           WriteSeries(lines, test::CommandLineLine(folder, extension, CommandLineForm::List),
-                      ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last), std::string(pad, '0'), ""), NumberRules::Window,
-                                      display),
+                      ReadPageNumbers(test::RequestOf("", std::to_string(r.first), std::to_string(r.last),
+                                                      std::string(pad, '0'), ""),
+                                      NumberRules::Window, display),
                       display);
           lines.Flush();
           EXPECT_EQ(sink.Joined(), expected);
@@ -141,12 +142,14 @@ TEST(WriteSeries, RunsCountedInTheBufferGiveEveryLine) {
     std::int64_t first, last;
     std::size_t pad;
   };
-  const Case cases[] = {{0, 25000, 0},     {95, 100904, 0},  {990, 1010, 0},   {7, 40123, 6},
-                        {999000, 1003456, 0}, {INT64_MAX - 23456, INT64_MAX, 0}, {12340, 99999, 0},
-                        {100, 1099, 0},   {100, 1999, 0},   {0, 2345, 1000}};
+  const Case cases[] = {{0, 25000, 0},     {95, 100904, 0},      {990, 1010, 0},
+                        {7, 40123, 6},     {999000, 1003456, 0}, {INT64_MAX - 23456, INT64_MAX, 0},
+                        {12340, 99999, 0}, {100, 1099, 0},       {100, 1999, 0},
+                        {0, 2345, 1000}};
   for (const Case& c : cases) {
     for (const bool page : {false, true}) {
-      const LaidLine line = page ? test::WindowLine("p/", ".x") : test::CommandLineLine("p/", ".x", CommandLineForm::List);
+      const LaidLine line =
+          page ? test::WindowLine("p/", ".x") : test::CommandLineLine("p/", ".x", CommandLineForm::List);
       std::string expected;
       for (std::int64_t n = c.first;; ++n) {
         const std::string number = Padded(n, c.pad);
@@ -156,7 +159,8 @@ TEST(WriteSeries, RunsCountedInTheBufferGiveEveryLine) {
       if (page) {
         expected = "<html><title>:: Dazo MARBELO ::</title>\n<body><p>\n" + expected + "</p></html>\n</body>\n";
       }
-      for (const std::size_t buffer : {std::size_t{16384}, std::size_t{65536}, std::size_t{200000}, StreamLines::kBufferBytes}) {
+      for (const std::size_t buffer :
+           {std::size_t{16384}, std::size_t{65536}, std::size_t{200000}, StreamLines::kBufferBytes}) {
         SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last) + " pad " + std::to_string(c.pad) +
                      " buffer " + std::to_string(buffer));
         ChunkSink sink;
@@ -227,7 +231,7 @@ TEST(WriteSeries, WideNumbersUpToTheGreatest) {
 TEST(ReadPageNumbers, ByTheWideRulesTheDisplayCountsTheRangeWhateverItsWidth) {
   struct Case {
     const char *first, *last;
-    const char* max;            // as the reader sets it up
+    const char* max;                 // as the reader sets it up
     std::vector<std::string> lines;  // the first lines, until the sink stops the page
   };
   const Case cases[] = {
@@ -241,7 +245,8 @@ TEST(ReadPageNumbers, ByTheWideRulesTheDisplayCountsTheRangeWhateverItsWidth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " to " + c.last);
     RecordingDisplay display;
-    const PageNumbers numbers = ReadPageNumbers(test::RequestOf("", c.first, c.last, "#", ""), NumberRules::Wide, display);
+    const PageNumbers numbers =
+        ReadPageNumbers(test::RequestOf("", c.first, c.last, "#", ""), NumberRules::Wide, display);
     EXPECT_EQ(display.calls, (std::vector<std::string>{"progress 0", c.max}));
     display.calls.clear();
     ChunkSink sink;
@@ -251,7 +256,8 @@ TEST(ReadPageNumbers, ByTheWideRulesTheDisplayCountsTheRangeWhateverItsWidth) {
     } else {
       StoppingSink stopping;
       StreamLines stopped(stopping, "\n", 64);
-      EXPECT_THROW(WriteSeries(stopped, test::CommandLineLine("p/", ".jpg", CommandLineForm::List), numbers, display), Stop);
+      EXPECT_THROW(WriteSeries(stopped, test::CommandLineLine("p/", ".jpg", CommandLineForm::List), numbers, display),
+                   Stop);
     }
     const std::vector<std::string> first(display.calls.begin(),
                                          display.calls.begin() + static_cast<std::ptrdiff_t>(c.lines.size()));
@@ -262,8 +268,9 @@ TEST(ReadPageNumbers, ByTheWideRulesTheDisplayCountsTheRangeWhateverItsWidth) {
     ReadPageNumbers(test::RequestOf("", "030", "12", "#", ""), NumberRules::Wide, display);
     ADD_FAILURE() << "a range that runs down";
   } catch (const Error& e) {
-    EXPECT_EQ(e.Message(), "the last number '12' is below the first, '030': a page counts up from its first number "
-                           "to its last");
+    EXPECT_EQ(e.Message(),
+              "the last number '12' is below the first, '030': a page counts up from its first number "
+              "to its last");
   }
 }
 

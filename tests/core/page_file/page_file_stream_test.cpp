@@ -27,8 +27,9 @@ TEST(PageFileStream, OverAnOldPageTheUnnamedTemporaryIsWholeKeptFlushedAndNamedB
   steps.Put("pages/list.htm", "old", "hidden");
   EXPECT_EQ(SaveOf(steps, "pages/list.htm"),
             (Calls{"Inspect(pages/list.htm)", "OpenFolder(pages/)", "CheckReplaceable(pages/list.htm)", "CheckNewFiles",
-                   "RemoveLeftTemporaries(pages/)", "CreateUnnamed(pages/)", "Write(4)", "KeepAttributes(pages/list.htm)", "Flush",
-                   "Link(pages/.tmp)", "Keep", "Close", "Replace(pages/.tmp -> pages/list.htm)", "FlushFolder(pages/)"}));
+                   "RemoveLeftTemporaries(pages/)", "CreateUnnamed(pages/)", "Write(4)",
+                   "KeepAttributes(pages/list.htm)", "Flush", "Link(pages/.tmp)", "Keep", "Close",
+                   "Replace(pages/.tmp -> pages/list.htm)", "FlushFolder(pages/)"}));
   EXPECT_EQ(steps.files["pages/list.htm"].content, "page");
   EXPECT_EQ(steps.files["pages/list.htm"].attributes, "hidden");
   EXPECT_EQ(steps.files.size(), 1u);
@@ -37,9 +38,9 @@ TEST(PageFileStream, OverAnOldPageTheUnnamedTemporaryIsWholeKeptFlushedAndNamedB
 TEST(PageFileStream, ANewPageIsNotCheckedForReplacing) {
   MemoryFileSteps steps;
   EXPECT_EQ(SaveOf(steps, "list.htm"),
-            (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckNewFiles", "RemoveLeftTemporaries()", "CreateUnnamed()", "Write(4)",
-                   "KeepAttributes(list.htm)", "Flush", "Link(.tmp)", "Keep", "Close", "Replace(.tmp -> list.htm)",
-                   "FlushFolder()"}));
+            (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckNewFiles", "RemoveLeftTemporaries()", "CreateUnnamed()",
+                   "Write(4)", "KeepAttributes(list.htm)", "Flush", "Link(.tmp)", "Keep", "Close",
+                   "Replace(.tmp -> list.htm)", "FlushFolder()"}));
   EXPECT_EQ(steps.files["list.htm"].content, "page");
 }
 
@@ -47,10 +48,10 @@ TEST(PageFileStream, WithoutUnnamedFilesTheTemporaryHasANameFromTheStart) {
   MemoryFileSteps steps;
   steps.unnamedFiles = false;
   steps.Put("list.htm", "old");
-  EXPECT_EQ(SaveOf(steps, "list.htm"),
-            (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckReplaceable(list.htm)", "CheckNewFiles",
-                   "RemoveLeftTemporaries()", "CreateUnnamed()", "CreateNew(.tmp)", "Write(4)", "KeepAttributes(list.htm)", "Flush", "Keep", "Close",
-                   "Replace(.tmp -> list.htm)", "FlushFolder()"}));
+  EXPECT_EQ(SaveOf(steps, "list.htm"), (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckReplaceable(list.htm)",
+                                              "CheckNewFiles", "RemoveLeftTemporaries()", "CreateUnnamed()",
+                                              "CreateNew(.tmp)", "Write(4)", "KeepAttributes(list.htm)", "Flush",
+                                              "Keep", "Close", "Replace(.tmp -> list.htm)", "FlushFolder()"}));
   EXPECT_EQ(steps.files["list.htm"].content, "page");
   EXPECT_EQ(steps.files.size(), 1u);
 }
@@ -63,8 +64,9 @@ TEST(PageFileStream, ALinkHasEveryStepInTheFolderOfTheFileItNames) {
   steps.PutLink("pages/link.htm", "other/real.htm");
   EXPECT_EQ(SaveOf(steps, "pages/link.htm"),
             (Calls{"Inspect(pages/link.htm)", "OpenFolder(other/)", "CheckReplaceable(other/real.htm)", "CheckNewFiles",
-                   "RemoveLeftTemporaries(other/)", "CreateUnnamed(other/)", "Write(4)", "KeepAttributes(other/real.htm)", "Flush", "Link(other/.tmp)",
-                   "Keep", "Close", "Replace(other/.tmp -> other/real.htm)", "FlushFolder(other/)"}));
+                   "RemoveLeftTemporaries(other/)", "CreateUnnamed(other/)", "Write(4)",
+                   "KeepAttributes(other/real.htm)", "Flush", "Link(other/.tmp)", "Keep", "Close",
+                   "Replace(other/.tmp -> other/real.htm)", "FlushFolder(other/)"}));
   EXPECT_EQ(steps.files["other/real.htm"].content, "page");
   EXPECT_EQ(steps.files["pages/link.htm"].linkTo, "other/real.htm");
 }
@@ -101,7 +103,8 @@ TEST(PageFileStream, DroppedUnfinishedItTakesItsNamedTemporaryAway) {
     stream->Write("half");
   }
   EXPECT_EQ(steps.Calls(), (Calls{"Inspect(list.htm)", "OpenFolder()", "CheckReplaceable(list.htm)", "CheckNewFiles",
-                                  "RemoveLeftTemporaries()", "CreateUnnamed()", "CreateNew(.tmp)", "Write(4)", "Close", "Remove(.tmp)"}));
+                                  "RemoveLeftTemporaries()", "CreateUnnamed()", "CreateNew(.tmp)", "Write(4)", "Close",
+                                  "Remove(.tmp)"}));
   EXPECT_EQ(steps.files.size(), 1u);
   EXPECT_EQ(steps.files["list.htm"].content, "old");
 }

@@ -119,9 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LengthCase{1, 1, 3}, LengthCase{1, 2, 3}, LengthCase{1, 3, 3}, LengthCase{17, 17, 3},
                       LengthCase{1, 16, 3}, LengthCase{1, 1000, 3}, LengthCase{0, 1024, 3}, LengthCase{1, 1025, 3},
                       // 2^29 numbers within the 64 requests; 2^31 - 1 need more (refused with 64, below).
-                      LengthCase{1, std::int64_t{1} << 29, 3}, LengthCase{1, 2147483647, 3, 68},
-                      LengthCase{1, 1, 0}, LengthCase{1, 1000, 0},
-                      LengthCase{1, 1000, 10},
+                      LengthCase{1, std::int64_t{1} << 29, 3}, LengthCase{1, 2147483647, 3, 68}, LengthCase{1, 1, 0},
+                      LengthCase{1, 1000, 0}, LengthCase{1, 1000, 10},
                       // Up to the last number counted, and a series that ends just before it.
                       LengthCase{kLargest, 1, 3}, LengthCase{kLargest - 16, 17, 3},
                       LengthCase{kLargest - 1000, 1000, 3}));
@@ -160,7 +159,8 @@ TEST_P(SeriesGapTest, CrossesGapsUpToTheGapAndEndsAtALongerOne) {
   constexpr std::int64_t kSeriesLast = 50;
   StandInProbe probe(Series(1, kSeriesLast, isMissing));
   const SeriesEnd end = Find(probe, 1, {.Gap = c.gap});
-  EXPECT_EQ(end.Last, WalkedEnd(1, [&](std::int64_t n) { return n <= kSeriesLast && !isMissing(n); }, c.gap));
+  EXPECT_EQ(end.Last, WalkedEnd(
+                          1, [&](std::int64_t n) { return n <= kSeriesLast && !isMissing(n); }, c.gap));
   std::cout << "[ counts   ] ";
   PrintTo(c, &std::cout);
   std::cout << ": last " << end.Last << ", " << end.Requests << " requests\n";
@@ -168,16 +168,15 @@ TEST_P(SeriesGapTest, CrossesGapsUpToTheGapAndEndsAtALongerOne) {
 
 // The spans are where the galloping (2, 3, 5, 9, 17, 33, ...) lands, so
 // that the boundary it halves to is the gap's.
-INSTANTIATE_TEST_SUITE_P(
-    Gaps, SeriesGapTest,
-    ::testing::Values(GapCase{{{33, 33}}, 3},            // a gap of 1 crossed: 50
-                      GapCase{{{31, 33}}, 3},            // a gap of 3 crossed: 50
-                      GapCase{{{31, 34}}, 3},            // a gap of 4 is the end: 30
-                      GapCase{{{31, 34}}, 4},            // ... unless the gap is 4: 50
-                      GapCase{{{33, 33}}, 0},            // no gap crossed: 32
-                      GapCase{{{33, 33}, {41, 43}}, 3},  // two gaps crossed: 50
-                      GapCase{{{33, 33}, {41, 44}}, 3}   // the second one too long: 40
-                      ));
+INSTANTIATE_TEST_SUITE_P(Gaps, SeriesGapTest,
+                         ::testing::Values(GapCase{{{33, 33}}, 3},            // a gap of 1 crossed: 50
+                                           GapCase{{{31, 33}}, 3},            // a gap of 3 crossed: 50
+                                           GapCase{{{31, 34}}, 3},            // a gap of 4 is the end: 30
+                                           GapCase{{{31, 34}}, 4},            // ... unless the gap is 4: 50
+                                           GapCase{{{33, 33}}, 0},            // no gap crossed: 32
+                                           GapCase{{{33, 33}, {41, 43}}, 3},  // two gaps crossed: 50
+                                           GapCase{{{33, 33}, {41, 44}}, 3}   // the second one too long: 40
+                                           ));
 
 TEST(SeriesEnd, AMissingPageOfAnotherKindCountsAsMissing) {
   // 200 with a page for every address that is no picture of the series.
@@ -292,12 +291,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "https://example.com/s/x99999999999999999999.jpg, which no series holds)"},
         RefusalCase{.name = "ServerError", .rule = At9(Answer(500)), .message = "the server answers 500 to " + kAt9},
         RefusalCase{.name = "Unauthorized", .rule = At9(Answer(401)), .message = "the server answers 401 to " + kAt9},
-        RefusalCase{.name = "NotModifiedIsNoAnswer",
-                    .rule = At9(Answer(304)),
-                    .message = "the server answers 304 to " + kAt9},
-        RefusalCase{.name = "BusyWithoutRetryAfter",
-                    .rule = At9(Answer(429)),
-                    .message = "the server answers 429 to " + kAt9},
+        RefusalCase{
+            .name = "NotModifiedIsNoAnswer", .rule = At9(Answer(304)), .message = "the server answers 304 to " + kAt9},
+        RefusalCase{
+            .name = "BusyWithoutRetryAfter", .rule = At9(Answer(429)), .message = "the server answers 429 to " + kAt9},
         RefusalCase{.name = "UnavailableWithoutRetryAfter",
                     .rule = At9(Answer(503)),
                     .message = "the server answers 503 to " + kAt9},

@@ -24,9 +24,9 @@ TEST(LayoutScale, ScalesByTheTextHeightOverThirteenAndNotAtTheDesignDensity) {
     int width, height;  // of the 488 x 136 client area
   };
   const Case cases[] = {
-      {96, 13, 488, 136},   {96, 14, 488, 136},    // the design density never scales
-      {120, 17, 638, 178},  {144, 21, 788, 220},   // 488 * 21 / 13 = 788.3, 136 * 21 / 13 = 219.7
-      {192, 27, 1014, 282}, {144, 0, 751, 209},    // unmeasured: 13 at 150 % is 20
+      {96, 13, 488, 136},   {96, 14, 488, 136},   // the design density never scales
+      {120, 17, 638, 178},  {144, 21, 788, 220},  // 488 * 21 / 13 = 788.3, 136 * 21 / 13 = 219.7
+      {192, 27, 1014, 282}, {144, 0, 751, 209},   // unmeasured: 13 at 150 % is 20
       {120, 13, 488, 136},
   };
   for (const Case& c : cases) {
@@ -87,8 +87,8 @@ TEST(LayoutScale, NeighboursNeverOverlapNorOpenAGapTheDesignHasNot) {
           for (std::size_t b = 0; b < edges->size(); ++b) {
             const int gap = (*edges)[b].design - (*edges)[a].design;
             const int scaledGap = (*scaled)[b] - (*scaled)[a];
-            const std::string what = (*edges)[a].name + " to " + (*edges)[b].name + " at text height " +
-                                     std::to_string(textHeight);
+            const std::string what =
+                (*edges)[a].name + " to " + (*edges)[b].name + " at text height " + std::to_string(textHeight);
             if (gap == 0) {
               EXPECT_EQ(scaledGap, 0) << what;
             } else if (gap > 0) {
@@ -113,20 +113,48 @@ TEST(Anchored, EachAnchoredEdgeKeepsItsDistanceToTheSameEdgeOfTheParent) {
     Rect expected;
   };
   const Case cases[] = {
-      {"Panel2 at the stored size", Rect::Box(432, 2, 54, 18), {488, 136}, {488, 136}, kAnchorTop | kAnchorRight,
+      {"Panel2 at the stored size",
+       Rect::Box(432, 2, 54, 18),
+       {488, 136},
+       {488, 136},
+       kAnchorTop | kAnchorRight,
        {432, 2, 486, 20}},
-      {"Panel2 in a wider window", Rect::Box(432, 2, 54, 18), {488, 136}, {1280, 1000}, kAnchorTop | kAnchorRight,
+      {"Panel2 in a wider window",
+       Rect::Box(432, 2, 54, 18),
+       {488, 136},
+       {1280, 1000},
+       kAnchorTop | kAnchorRight,
        {1224, 2, 1278, 20}},
-      {"Gauge1 stretched", Rect::Box(8, 89, 473, 17), {488, 114}, {1280, 978},
-       kAnchorLeft | kAnchorRight | kAnchorBottom, {8, 953, 1273, 970}},
-      {"Panel1 filling the rest", Rect::Box(0, 22, 488, 114), {488, 136}, {1280, 1000},
-       kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, {0, 22, 1280, 1000}},
-      {"Panel1 in a window lower than the strip", Rect::Box(0, 22, 488, 114), {488, 136}, {300, 10},
-       kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, {0, 22, 300, 22}},
-      {"EditURL, default anchors", Rect::Box(8, 24, 385, 19), {488, 114}, {1280, 978}, kDefaultAnchors,
+      {"Gauge1 stretched",
+       Rect::Box(8, 89, 473, 17),
+       {488, 114},
+       {1280, 978},
+       kAnchorLeft | kAnchorRight | kAnchorBottom,
+       {8, 953, 1273, 970}},
+      {"Panel1 filling the rest",
+       Rect::Box(0, 22, 488, 114),
+       {488, 136},
+       {1280, 1000},
+       kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom,
+       {0, 22, 1280, 1000}},
+      {"Panel1 in a window lower than the strip",
+       Rect::Box(0, 22, 488, 114),
+       {488, 136},
+       {300, 10},
+       kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom,
+       {0, 22, 300, 22}},
+      {"EditURL, default anchors",
+       Rect::Box(8, 24, 385, 19),
+       {488, 114},
+       {1280, 978},
+       kDefaultAnchors,
        {8, 24, 393, 43}},
-      {"Bevel1 along the top", Rect::Box(0, 0, 488, 22), {488, 136}, {1280, 1000},
-       kAnchorLeft | kAnchorTop | kAnchorRight, {0, 0, 1280, 22}},
+      {"Bevel1 along the top",
+       Rect::Box(0, 0, 488, 22),
+       {488, 136},
+       {1280, 1000},
+       kAnchorLeft | kAnchorTop | kAnchorRight,
+       {0, 0, 1280, 22}},
   };
   for (const Case& c : cases) EXPECT_EQ(Anchored(c.stored, c.storedParent, c.parent, c.anchors), c.expected) << c.what;
 }
@@ -139,11 +167,9 @@ TEST(CentredOnScreen, HalfOfWhatTheScreenLeavesRoundedTowardsZeroAndNeverPastThe
   const Case cases[] = {
       {{1280, 1024}, 396, 444},  // (1280 - 488) / 2, (1024 - 136) / 2
       {{1281, 1025}, 396, 444},  // halves rounded towards zero
-      {{489, 137}, 0, 0},
-      {{488, 136}, 0, 0},
-      {{400, 100}, 0, 0},        // a desktop smaller than the window: the corner at 0,0
-      {{300, 1000}, 0, 432},
-      {{2000, 120}, 756, 0},
+      {{489, 137}, 0, 0},       {{488, 136}, 0, 0},
+      {{400, 100}, 0, 0},  // a desktop smaller than the window: the corner at 0,0
+      {{300, 1000}, 0, 432},    {{2000, 120}, 756, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CentredOnScreen(c.screen, {488, 136}), Rect::Box(c.left, c.top, 488, 136))
@@ -155,8 +181,8 @@ TEST(NearestGlyphSize, PicksTheClosestDrawnSizeAndTheSmallerOfTwo) {
   struct Case {
     int wanted, expected;
   };
-  const Case cases[] = {{1, 15}, {15, 15}, {17, 15}, {18, 19}, {20, 19}, {21, 19}, {22, 23},
-                        {24, 23}, {26, 23}, {27, 30}, {31, 30}, {60, 30}};
+  const Case cases[] = {{1, 15},  {15, 15}, {17, 15}, {18, 19}, {20, 19}, {21, 19},
+                        {22, 23}, {24, 23}, {26, 23}, {27, 30}, {31, 30}, {60, 30}};
   for (const Case& c : cases) EXPECT_EQ(NearestGlyphSize(c.wanted), c.expected) << c.wanted;
 }
 

@@ -55,13 +55,13 @@ TEST(TickerStep, WorksOnTheShownTextAsFound) {
     std::string shown;
     TickerState expected;
   } const cases[] = {
-      {1, "xy", {2, "xb_"}},         // the last character goes, whether or not it is "_"
-      {1, "", {2, "b_"}},            // nothing to remove
-      {2, "ab", {3, "ac_"}},         // no cursor: a typed character is lost
-      {3, "zzzz_", {1, "a_"}},       // a wrap drops whatever was shown
-      {10, "ab_", {1, "a_"}},        // a counter past the end wraps too
-      {INT32_MAX, "ab_", {1, "a_"}}, // and does not overflow
-      {-5, "ab_", {1, "a_"}},        // a counter before the start begins again
+      {1, "xy", {2, "xb_"}},          // the last character goes, whether or not it is "_"
+      {1, "", {2, "b_"}},             // nothing to remove
+      {2, "ab", {3, "ac_"}},          // no cursor: a typed character is lost
+      {3, "zzzz_", {1, "a_"}},        // a wrap drops whatever was shown
+      {10, "ab_", {1, "a_"}},         // a counter past the end wraps too
+      {INT32_MAX, "ab_", {1, "a_"}},  // and does not overflow
+      {-5, "ab_", {1, "a_"}},         // a counter before the start begins again
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TickerStep(c.counter, c.shown, "abc"), c.expected) << c.counter << " \"" << c.shown << '"';

@@ -28,7 +28,7 @@ SIZE IconSize(HWND window, WPARAM which) {
 
 TEST(WindowIcons, TakeTheSizesTheSystemWantsAtTheDensity) {
   const win::UniqueWindow window(::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100, nullptr,
-                                                  nullptr, ::GetModuleHandleW(nullptr), nullptr));
+                                                   nullptr, ::GetModuleHandleW(nullptr), nullptr));
   ASSERT_TRUE(window);
   win::WindowIcons icons;
   for (const DensityCase& c : kDensities) {

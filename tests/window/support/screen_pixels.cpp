@@ -30,8 +30,16 @@ Picture CopyFrom(HDC source, int width, int height, POINT origin = {0, 0}) {
 
 std::vector<COLORREF> PixelsOf(HDC dc, HBITMAP bitmap, int width, int height) {
   BITMAPINFO info{};
-  info.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER), .biWidth = width, .biHeight = -height, .biPlanes = 1, .biBitCount = 32,
-                    .biCompression = BI_RGB, .biSizeImage = 0, .biXPelsPerMeter = 0, .biYPelsPerMeter = 0, .biClrUsed = 0,
+  info.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
+                    .biWidth = width,
+                    .biHeight = -height,
+                    .biPlanes = 1,
+                    .biBitCount = 32,
+                    .biCompression = BI_RGB,
+                    .biSizeImage = 0,
+                    .biXPelsPerMeter = 0,
+                    .biYPelsPerMeter = 0,
+                    .biClrUsed = 0,
                     .biClrImportant = 0};
   std::vector<RGBQUAD> quads(static_cast<std::size_t>(width * height));
   if (::GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), quads.data(), &info, DIB_RGB_COLORS) != height) {

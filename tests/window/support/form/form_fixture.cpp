@@ -4,9 +4,7 @@
 
 namespace marbelo::test {
 
-void FormTest::SetUp() {
-  EmptyClipboardNow();
-}
+void FormTest::SetUp() { EmptyClipboardNow(); }
 
 void FormTest::CreateForm() {
   app_ = std::make_unique<win::TApplication>();

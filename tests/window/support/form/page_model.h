@@ -28,8 +28,9 @@ inline std::optional<std::int32_t> ModelTextToInt(std::string_view text) {
     return -1;
   };
   std::size_t digits = at;
-  const bool hex = (digits < text.size() && (text[digits] == '$' || text[digits] == 'x' || text[digits] == 'X')) ||
-                   (digits + 1 < text.size() && text[digits] == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X'));
+  const bool hex =
+      (digits < text.size() && (text[digits] == '$' || text[digits] == 'x' || text[digits] == 'X')) ||
+      (digits + 1 < text.size() && text[digits] == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X'));
   if (hex) digits += text[digits] == '0' ? 2 : 1;
   if (digits == text.size()) return std::nullopt;
   std::uint64_t value = 0;

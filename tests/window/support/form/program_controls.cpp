@@ -85,8 +85,8 @@ bool WaitUntilGone(HWND dialog) {
 std::vector<std::wstring> AnswerDialogsOf(DWORD process) {
   std::vector<std::wstring> texts;
   for (HWND dialog : VisibleDialogsOf(process)) {
-    const bool save = SaveDialogNameField(dialog) != nullptr ||
-                      ::GetDlgItem(dialog, kFileNameCombo) || ::GetDlgItem(dialog, kFileNameEdit);
+    const bool save = SaveDialogNameField(dialog) != nullptr || ::GetDlgItem(dialog, kFileNameCombo) ||
+                      ::GetDlgItem(dialog, kFileNameEdit);
     if (!save) texts.push_back(MessageBoxText(dialog));
     ClickDialogButton(dialog, save ? IDCANCEL : IDOK);
     WaitUntilGone(dialog);

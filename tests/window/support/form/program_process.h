@@ -26,8 +26,7 @@ class ProgramProcess {
       startup.dwFlags = STARTF_USESHOWWINDOW;
       startup.wShowWindow = static_cast<WORD>(showCommand);
     }
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &info_)) {
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) {
       ADD_FAILURE() << "cannot start " << MARBELO_EXE << ": error " << ::GetLastError();
     }
   }
