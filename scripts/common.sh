@@ -11,12 +11,12 @@ MARBELO_RUN_PACKAGES=(cmake make python3 unicode-data
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb x11-utils imagemagick)
 # What the tests, the benchmarks and the release need besides: the native
-# and sanitizing compilers and their libraries, GoogleTest, the download
+# and sanitizing compilers and their libraries, the formatter, GoogleTest, the download
 # tools and the browser the end-to-end tests drive, the file systems and
 # tools the page file is tested on, the packaging tools and the shells
 # whose completions the release check loads.
 MARBELO_TEST_PACKAGES=(g++ libgtest-dev googletest libidn2-dev xdotool hyperfine
-  clang libclang-rt-14-dev wget curl aria2 chromium libcurl4-openssl-dev openssl
+  clang clang-format-14 libclang-rt-14-dev wget curl aria2 chromium libcurl4-openssl-dev openssl
   dpkg-dev man-db unzip lintian bash-completion zsh fish
   libacl1-dev libattr1-dev acl attr e2fsprogs ntfs-3g util-linux
   bindfs fusefat dosfstools gdb)
