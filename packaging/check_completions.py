@@ -23,18 +23,10 @@ import sys
 import tempfile
 import time
 
+from check_report import finish, report
+
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 FILE = "only-file.txt"  # the one file of the scratch folder whose name starts with "on"
-failures = 0
-
-
-def report(what, found, expected):
-    global failures
-    if found == expected:
-        print(f"ok: {what}")
-    else:
-        failures += 1
-        print(f"FAILED: {what}: found {found!r}, expected {expected!r}", file=sys.stderr)
 
 
 def bash(script, scratch):
@@ -151,7 +143,7 @@ def main(arguments):
                 check(script, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 if __name__ == "__main__":

@@ -18,17 +18,9 @@ import re
 import subprocess
 import sys
 
+from check_report import finish, report
+
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"]
-failures = 0
-
-
-def report(what, found, expected):
-    global failures
-    if found == expected:
-        print(f"ok: {what}")
-    else:
-        failures += 1
-        print(f"FAILED: {what}: found {found!r}, expected {expected!r}", file=sys.stderr)
 
 
 def main(arguments):
@@ -60,7 +52,7 @@ def main(arguments):
     report("--help gives examples", len(commands) > 0, True)
     report("every example of --help is in EXAMPLES verbatim",
            [command for command in commands if command not in shown_examples], [])
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 if __name__ == "__main__":
