@@ -19,10 +19,7 @@ struct FindLastRequest {
   int Gap = 3;             // --gap: missing numbers in a row crossed before the end is taken
   ProbeSettings Settings;  // --timeout, --referer, --user-agent, --header
 
-  friend bool operator==(const FindLastRequest& a, const FindLastRequest& b) {
-    return a.Gap == b.Gap && a.Settings.Timeout == b.Settings.Timeout && a.Settings.UserAgent == b.Settings.UserAgent &&
-           a.Settings.Referer == b.Settings.Referer && a.Settings.Headers == b.Settings.Headers;
-  }
+  friend bool operator==(const FindLastRequest&, const FindLastRequest&) = default;
 };
 
 // What one run of marbelo-page is to write, as the command line gives it.

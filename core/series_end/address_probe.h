@@ -19,6 +19,8 @@ struct ProbeSettings {
   std::string Referer;                       // empty: none sent
   // Extra header lines, "Name: value", sent with every request.
   std::vector<std::string> Headers;
+
+  friend bool operator==(const ProbeSettings&, const ProbeSettings&) = default;
 };
 
 // "marbelo-page/VERSION", VERSION as resources/version.h gives it.
