@@ -2,6 +2,7 @@
 
 #include "core/code_page.h"
 #include "core/errors.h"
+#include "handles.h"
 #include "text_convert.h"
 
 namespace marbelo::win {
@@ -48,15 +49,25 @@ class SystemErrorCategory final : public std::error_category {
 
 }  // namespace
 
-std::string SystemErrorText(DWORD code) {
+namespace {
+
+std::optional<std::string> FormattedText(DWORD source, HMODULE module, DWORD code) {
   wchar_t* buffer = nullptr;
-  const DWORD length =
-      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  if (length == 0 || !buffer) return "System error " + std::to_string(code);
-  std::string text = Utf16ToUtf8(AsUtf16(std::wstring_view(buffer, length)));
-  ::LocalFree(buffer);
-  return text;
+  const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | source | FORMAT_MESSAGE_IGNORE_INSERTS, module,
+                                        code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const UniqueLocalMemory held(buffer);
+  if (length == 0 || !buffer) return std::nullopt;
+  return Utf16ToUtf8(AsUtf16(std::wstring_view(buffer, length)));
+}
+
+}  // namespace
+
+std::string SystemErrorText(DWORD code) {
+  return FormattedText(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code).value_or("System error " + std::to_string(code));
+}
+
+std::optional<std::string> ModuleErrorText(HMODULE module, DWORD code) {
+  return FormattedText(FORMAT_MESSAGE_FROM_HMODULE, module, code);
 }
 
 const std::error_category& SystemErrors() noexcept {

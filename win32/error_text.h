@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -9,6 +10,10 @@ namespace marbelo::win {
 
 // The system's own description of an error code, as UTF-8.
 std::string SystemErrorText(DWORD code);
+
+// The description of an error code in a module's message table (a
+// library's own errors), as UTF-8; none where the module has no such text.
+std::optional<std::string> ModuleErrorText(HMODULE module, DWORD code);
 
 // The system's error codes as std::error_code: message() is the system's
 // description, and the codes a caller reasons about compare equal to their

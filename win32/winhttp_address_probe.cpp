@@ -57,14 +57,8 @@ const char* KnownWinHttpText(DWORD code) {
 // WinHTTP's own texts are in its module; the system's are the rest.
 std::string WinHttpErrorText(DWORD code) {
   if (code >= WINHTTP_ERROR_BASE && code <= WINHTTP_ERROR_LAST) {
-    wchar_t* buffer = nullptr;
-    const DWORD length =
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         ::GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    if (length != 0 && buffer != nullptr) {
-      std::string text = Narrow(std::wstring_view(buffer, length));
-      ::LocalFree(buffer);
-      return std::string(WithoutClosingStop(text));
+    if (const std::optional<std::string> text = ModuleErrorText(::GetModuleHandleW(L"winhttp.dll"), code)) {
+      return std::string(WithoutClosingStop(*text));
     }
     if (const char* known = KnownWinHttpText(code)) return known;
     return "WinHTTP error " + std::to_string(code);
