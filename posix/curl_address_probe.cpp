@@ -102,7 +102,7 @@ struct CurlAddressProbe::Session final : HttpExchanger {
     const CURLcode code = Curl().easy_perform(easy.get());
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && bodyStopped)) {
       const std::string cause = failure[0] != '\0' ? failure : Curl().easy_strerror(code);
-      throw Error("cannot ask " + url + (url == asked ? "" : " (redirected from " + asked + ")") + ": " + cause);
+      throw Error(UnansweredMessage(url, asked, cause));
     }
     Answer answer;
     long status = 0;

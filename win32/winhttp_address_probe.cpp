@@ -185,7 +185,7 @@ struct WinHttpAddressProbe::Session final : HttpExchanger {
       const std::string trouble = CertificateTrouble(certificateFlags);
       if (!trouble.empty()) cause += " (" + trouble + ")";
     }
-    throw Error("cannot ask " + url + (url == asked ? "" : " (redirected from " + asked + ")") + ": " + cause);
+    throw Error(UnansweredMessage(url, asked, cause));
   }
 
   HINTERNET ConnectionTo(const Parts& parts, const std::string& url, const std::string& asked) {

@@ -82,6 +82,11 @@ ProbeAnswer AskFollowing(HttpExchanger& exchanger, const std::string& address, i
   }
 }
 
+std::string UnansweredMessage(const std::string& address, const std::string& asked, std::string_view cause) {
+  return "cannot ask " + address + (address == asked ? "" : " (redirected from " + asked + ")") + ": " +
+         std::string(cause);
+}
+
 bool IsRedirect(int status) noexcept {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }

@@ -92,6 +92,10 @@ class HttpExchanger {
   virtual Answer Exchange(const std::string& address, bool byRangeGet, const std::string& asked) = 0;
 };
 
+// The message of the Error an exchanger throws when no answer comes: the
+// address, the one asked where a redirect led there, and the client's cause.
+std::string UnansweredMessage(const std::string& address, const std::string& asked, std::string_view cause);
+
 // The part of an origin two addresses are compared by: scheme and host in
 // lower case, the port with the scheme's default filled in.
 struct Origin {
